@@ -1,0 +1,2 @@
+// The command line: boots a machine, wires the console, runs the program.
+int main() { return 0; }
