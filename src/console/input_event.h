@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+namespace console {
+
+// Button state of a mouse report, at the moment of the report.
+struct MouseButtons {
+  bool left = false;
+  bool right = false;
+  bool middle = false;
+
+  friend bool operator==(const MouseButtons&, const MouseButtons&) = default;
+};
+
+struct MouseEvent {
+  int col = 0;  // text cell, 0-based, relative to the drawn PC screen
+  int row = 0;
+  MouseButtons buttons{};
+
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+// What the terminal said, in the machine's terms: scan codes for the keyboard
+// controller, a report for the mouse driver, or the end of input.
+struct InputEvent {
+  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT };
+  static constexpr int MAX_CODES = 24;
+
+  Kind kind = Kind::KEYS;
+  std::array<uint8_t, MAX_CODES> codes{};  // PC set-1 scan codes, make and break, E0h prefixes
+  uint8_t codeCount = 0;
+  MouseEvent mouse{};
+
+  void push(uint8_t code) {
+    if (codeCount < MAX_CODES) codes[codeCount++] = code;
+  }
+  void push(std::initializer_list<uint8_t> list) {
+    for (uint8_t code : list) push(code);
+  }
+
+  static InputEvent keys(std::initializer_list<uint8_t> list) {
+    InputEvent event;
+    event.push(list);
+    return event;
+  }
+  static InputEvent mouseReport(MouseEvent report) {
+    InputEvent event;
+    event.kind = Kind::MOUSE;
+    event.mouse = report;
+    return event;
+  }
+  static InputEvent endOfInput() {
+    InputEvent event;
+    event.kind = Kind::END_OF_INPUT;
+    return event;
+  }
+
+  friend bool operator==(const InputEvent& a, const InputEvent& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == Kind::MOUSE) return a.mouse == b.mouse;
+    if (a.codeCount != b.codeCount) return false;
+    for (int i = 0; i < a.codeCount; ++i)
+      if (a.codes[i] != b.codes[i]) return false;
+    return true;
+  }
+};
+
+}  // namespace console

@@ -1,0 +1,173 @@
+#include "console/renderer.h"
+
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+// DECSCUSR: 1 blinking block, 3 blinking underline (the PC's cursor blinks).
+constexpr int STYLE_BLOCK = 1;
+constexpr int STYLE_UNDERLINE = 3;
+constexpr uint8_t CURSOR_HIDDEN_BIT = 0x20;
+constexpr int CSI_BYTES = 2;
+
+void AppendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+}  // namespace
+
+Renderer::Renderer(ColorMode mode, Sink sink) : mode_(mode), sink_(std::move(sink)) {
+  out_.reserve(64 * 1024);
+}
+
+void Renderer::resize(int termRows, int termCols) {
+  termRows_ = termRows;
+  termCols_ = termCols;
+  origin_ = fits() ? ScreenOrigin{(termRows - SCREEN_ROWS) / 2, (termCols - SCREEN_COLS) / 2}
+                   : ScreenOrigin{};
+  invalidate();
+}
+
+void Renderer::invalidate() {
+  lastValid_ = false;
+  messageShown_ = false;
+  curRow_ = curCol_ = -1;
+  visibility_ = CursorVisibility::UNKNOWN;
+  cursorStyle_ = -1;
+}
+
+void Renderer::render(const TextScreen& screen) {
+  if (!fits()) {
+    renderTooSmall();
+    return;
+  }
+  bool full = !lastValid_;
+  if (full) {
+    // Reset the pen first so that the clear fills the margins with the default colours.
+    out_ += "\x1b[0m\x1b[2J";
+    pen_ = Pen{};
+    curRow_ = curCol_ = -1;
+  }
+  for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int c = 0; c < SCREEN_COLS; ++c)
+      if (full || screen.at(r, c) != last_.at(r, c)) writeCell(screen, r, c);
+  placeCursor(screen.cursor, screen.monochrome);
+  last_ = screen;
+  lastValid_ = true;
+  flush();
+}
+
+void Renderer::renderTooSmall() {
+  if (messageShown_) return;
+  out_ += "\x1b[0m\x1b[2J\x1b[H";
+  pen_ = Pen{};
+  setVisibility(CursorVisibility::HIDDEN);
+  out_ += "TALLYPOP needs a terminal of at least 80 x 25 (this one is ";
+  AppendNumber(out_, termCols_);
+  out_ += " x ";
+  AppendNumber(out_, termRows_);
+  out_ += ").";
+  curRow_ = curCol_ = -1;
+  messageShown_ = true;
+  lastValid_ = false;
+  flush();
+}
+
+void Renderer::writeCell(const TextScreen& screen, int row, int col) {
+  moveTo(screen, origin_.row + row, origin_.col + col);
+  putGlyph(screen.at(row, col), screen.monochrome);
+}
+
+void Renderer::putGlyph(const Cell& cell, bool monochrome) {
+  Pen pen = PenForAttribute(cell.attr, monochrome, mode_);
+  AppendPenChange(out_, pen_, pen, mode_);
+  pen_ = pen;
+  out_ += pen.invisible ? std::string_view(" ") : Cp437ToUtf8(cell.ch);
+  // Writing the last column leaves the terminal in its pending-wrap state.
+  if (++curCol_ >= termCols_) curRow_ = curCol_ = -1;
+}
+
+void Renderer::moveTo(const TextScreen& screen, int termRow, int termCol) {
+  if (curRow_ == termRow && curCol_ == termCol) return;
+  if (curRow_ == termRow && curCol_ >= 0 && termCol > curCol_) {
+    int gap = termCol - curCol_;
+    if (tryRewriteGap(screen, termRow - origin_.row, curCol_ - origin_.col, gap)) return;
+    out_ += "\x1b[";
+    if (gap > 1) AppendNumber(out_, gap);
+    out_ += 'C';
+  } else {
+    out_ += "\x1b[";
+    if (termRow > 0 || termCol > 0) AppendNumber(out_, termRow + 1);
+    if (termCol > 0) {
+      out_ += ';';
+      AppendNumber(out_, termCol + 1);
+    }
+    out_ += 'H';
+  }
+  curRow_ = termRow;
+  curCol_ = termCol;
+}
+
+// Skipping a few unchanged cells is often cheaper by writing them again than by a
+// cursor move, when they need no pen change.
+bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap) {
+  int moveBytes = CSI_BYTES + 1 + (gap > 1 ? (gap > 9 ? 2 : 1) : 0);
+  int bytes = 0;
+  for (int c = fromCol; c < fromCol + gap; ++c) {
+    const Cell& cell = screen.at(screenRow, c);
+    Pen pen = PenForAttribute(cell.attr, screen.monochrome, mode_);
+    if (pen != pen_) return false;
+    bytes += pen.invisible ? 1 : static_cast<int>(Cp437ToUtf8(cell.ch).size());
+    if (bytes >= moveBytes) return false;
+  }
+  for (int c = fromCol; c < fromCol + gap; ++c)
+    putGlyph(screen.at(screenRow, c), screen.monochrome);
+  return true;
+}
+
+void Renderer::placeCursor(const CursorState& cursor, bool monochrome) {
+  // The BIOS hides the cursor by its shape, and programs also park it off the screen.
+  bool visible = !(cursor.startLine & CURSOR_HIDDEN_BIT) && cursor.row < SCREEN_ROWS &&
+                 cursor.col < SCREEN_COLS;
+  if (!visible) {
+    setVisibility(CursorVisibility::HIDDEN);
+    return;
+  }
+  int cellLines = monochrome ? 14 : 8;
+  int start = cursor.startLine & 0x1F;
+  int style = (start >= cellLines / 2 && start <= cursor.endLine) ? STYLE_UNDERLINE : STYLE_BLOCK;
+  if (style != cursorStyle_) {
+    out_ += "\x1b[";
+    AppendNumber(out_, style);
+    out_ += " q";
+    cursorStyle_ = style;
+  }
+  int row = origin_.row + cursor.row, col = origin_.col + cursor.col;
+  if (curRow_ != row || curCol_ != col) {
+    out_ += "\x1b[";
+    AppendNumber(out_, row + 1);
+    out_ += ';';
+    AppendNumber(out_, col + 1);
+    out_ += 'H';
+    curRow_ = row;
+    curCol_ = col;
+  }
+  setVisibility(CursorVisibility::SHOWN);
+}
+
+void Renderer::setVisibility(CursorVisibility visibility) {
+  if (visibility_ == visibility) return;
+  out_ += visibility == CursorVisibility::SHOWN ? "\x1b[?25h" : "\x1b[?25l";
+  visibility_ = visibility;
+}
+
+void Renderer::flush() {
+  if (out_.empty()) return;
+  sink_(out_);
+  out_.clear();
+}
+
+}  // namespace console

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/color_mode.h"
+#include "console/pen.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+// Where the PC screen's top-left cell is drawn in the terminal (0-based).
+struct ScreenOrigin {
+  int row = 0;
+  int col = 0;
+
+  friend bool operator==(const ScreenOrigin&, const ScreenOrigin&) = default;
+};
+
+// Draws TextScreen frames on an ANSI/VT terminal. It remembers the last frame and
+// writes only the cells that changed, moving the cursor and changing the SGR pen
+// only where needed. Each frame goes to the sink in one piece.
+class Renderer {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+
+  Renderer(ColorMode mode, Sink sink);
+
+  // The terminal's size. Any resize redraws everything; a terminal smaller than
+  // 80 x 25 shows a one-line message instead of the screen.
+  void resize(int termRows, int termCols);
+
+  // Forget what the terminal shows (after it was used by someone else, e.g. on
+  // resume from a stop): the next frame is drawn in full.
+  void invalidate();
+
+  void render(const TextScreen& screen);
+
+  bool fits() const { return termRows_ >= SCREEN_ROWS && termCols_ >= SCREEN_COLS; }
+  ScreenOrigin origin() const { return origin_; }
+
+ private:
+  enum class CursorVisibility : uint8_t { UNKNOWN, SHOWN, HIDDEN };
+
+  void renderTooSmall();
+  void writeCell(const TextScreen& screen, int row, int col);
+  void moveTo(const TextScreen& screen, int termRow, int termCol);
+  bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
+  void putGlyph(const Cell& cell, bool monochrome);
+  void placeCursor(const CursorState& cursor, bool monochrome);
+  void setVisibility(CursorVisibility visibility);
+  void flush();
+
+  ColorMode mode_;
+  Sink sink_;
+  std::string out_;
+  int termRows_ = SCREEN_ROWS;
+  int termCols_ = SCREEN_COLS;
+  ScreenOrigin origin_{};
+
+  TextScreen last_{};
+  bool lastValid_ = false;
+  bool messageShown_ = false;
+  Pen pen_{};
+  int curRow_ = -1;  // terminal cursor, -1 when unknown
+  int curCol_ = -1;
+  CursorVisibility visibility_ = CursorVisibility::UNKNOWN;
+  int cursorStyle_ = -1;  // last DECSCUSR parameter, -1 when unknown
+};
+
+}  // namespace console

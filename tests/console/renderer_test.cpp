@@ -1,0 +1,178 @@
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace console {
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  explicit RendererTest(ColorMode mode = ColorMode::TRUECOLOR)
+      : renderer_(mode, [this](std::string_view bytes) { out_ += bytes; }) {}
+
+  // Draws the first (full) frame and forgets its bytes.
+  void drawInitialFrame() {
+    renderer_.render(screen_);
+    out_.clear();
+  }
+
+  std::string take() { return std::exchange(out_, {}); }
+
+  TextScreen screen_{};
+  std::string out_;
+  Renderer renderer_;
+};
+
+TEST_F(RendererTest, FirstFrameClearsAndDrawsEveryCell) {
+  screen_.at(24, 79).ch = 'Z';
+  renderer_.render(screen_);
+  std::string bytes = take();
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_NE(bytes.find('Z'), std::string::npos);
+  // Writing the last column forgets the cursor, so every row starts with a move.
+  EXPECT_NE(bytes.find("\x1b[25H"), std::string::npos);
+  EXPECT_GE(bytes.size(), 2000u);
+}
+
+TEST_F(RendererTest, OnlyChangedCellsAreWritten) {
+  drawInitialFrame();
+  screen_.at(3, 12).ch = 'A';
+  screen_.at(3, 13).ch = 'B';
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\x1b[4;13HAB\x1b[1;1H");
+}
+
+TEST_F(RendererTest, UnchangedFrameWritesNothing) {
+  drawInitialFrame();
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "");
+}
+
+TEST_F(RendererTest, ShortGapIsRewrittenLongGapIsSkipped) {
+  drawInitialFrame();
+  screen_.at(5, 10).ch = 'X';
+  screen_.at(5, 12).ch = 'Y';
+  screen_.at(5, 40).ch = 'W';
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\x1b[6;11HX Y\x1b[27CW\x1b[1;1H");
+}
+
+TEST_F(RendererTest, PenChangesOnlyWhereTheAttributeChanges) {
+  drawInitialFrame();
+  screen_.at(0, 0) = {'1', 0x1E};
+  screen_.at(0, 1) = {'2', 0x1E};
+  screen_.at(0, 2) = {'3', 0x9E};  // blinking
+  screen_.at(0, 3) = {'4', 0x07};
+  screen_.cursor.col = 4;
+  renderer_.render(screen_);
+  EXPECT_EQ(take(),
+            "\x1b[38;2;255;255;85;48;2;0;0;170m12\x1b[5m3"
+            "\x1b[25;38;2;170;170;170;48;2;0;0;0m4");
+}
+
+TEST_F(RendererTest, CursorFollowsTheBiosShapeAndPosition) {
+  drawInitialFrame();
+  struct Case {
+    CursorState cursor;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {{10, 20, 0, 7}, "\x1b[1 q\x1b[11;21H"},  // full block
+      {{10, 20, 6, 7}, "\x1b[3 q"},             // underline
+      {{10, 20, 0x26, 7}, "\x1b[?25l"},         // bit 5: hidden
+      {{25, 0, 6, 7}, ""},                      // parked below the screen: still hidden
+      {{2, 3, 6, 7}, "\x1b[3;4H\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    screen_.cursor = c.cursor;
+    renderer_.render(screen_);
+    EXPECT_EQ(take(), c.bytes) << int(c.cursor.row) << "," << int(c.cursor.startLine);
+  }
+}
+
+TEST_F(RendererTest, MonochromeCursorUsesFourteenScanLines) {
+  screen_.monochrome = true;
+  screen_.cursor = {0, 0, 6, 12};  // upper half of a 14-line cell
+  renderer_.render(screen_);
+  EXPECT_NE(take().find("\x1b[1 q"), std::string::npos);
+  screen_.cursor = {0, 0, 11, 12};
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\x1b[3 q");
+}
+
+TEST_F(RendererTest, TooSmallTerminalShowsOneMessageThenRedrawsWhenGrown) {
+  renderer_.resize(20, 60);
+  renderer_.render(screen_);
+  EXPECT_EQ(take(),
+            "\x1b[0m\x1b[2J\x1b[H\x1b[?25l"
+            "TALLYPOP needs a terminal of at least 80 x 25 (this one is 60 x 20).");
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "");
+
+  renderer_.resize(30, 100);
+  EXPECT_EQ(renderer_.origin(), (ScreenOrigin{2, 10}));
+  screen_.at(0, 0).ch = 'Q';
+  renderer_.render(screen_);
+  std::string bytes = take();
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J\x1b[3;11H", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find('Q'), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[3;11H\x1b[?25h"), std::string::npos);  // cursor centred too
+}
+
+TEST_F(RendererTest, EveryResizeRedrawsInFull) {
+  drawInitialFrame();
+  renderer_.resize(25, 80);
+  renderer_.render(screen_);
+  EXPECT_EQ(take().rfind("\x1b[0m\x1b[2J", 0), 0u);
+}
+
+TEST_F(RendererTest, LastColumnWriteForgetsTheCursor) {
+  drawInitialFrame();
+  screen_.at(7, 79).ch = 'E';
+  screen_.at(8, 0).ch = 'F';
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\x1b[8;80HE\x1b[9HF\x1b[1;1H");
+}
+
+TEST_F(RendererTest, CodePageGlyphsAreWrittenAsUtf8) {
+  drawInitialFrame();
+  screen_.at(0, 0).ch = 0x01;
+  screen_.at(0, 1).ch = 0xDB;
+  screen_.cursor.col = 2;
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\xE2\x98\xBA\xE2\x96\x88");  // the cursor was already at 1;1
+}
+
+class MonochromeRendererTest : public RendererTest {
+ protected:
+  MonochromeRendererTest() : RendererTest(ColorMode::TRUECOLOR) { screen_.monochrome = true; }
+};
+
+TEST_F(MonochromeRendererTest, AttributesKeepTheirMonochromeMeaning) {
+  struct Case {
+    uint8_t attr;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {0x07, "X"},          {0x0F, "\x1b[1mX"},   {0x70, "\x1b[7mX"}, {0x01, "\x1b[4mX"},
+      {0x09, "\x1b[1;4mX"}, {0x00, " "},          {0x87, "\x1b[5mX"}, {0x78, "\x1b[1;7mX"},
+      {0x08, " "},          {0xF0, "\x1b[5;7mX"},
+  };
+  for (const Case& c : cases) {
+    TextScreen frame = screen_;
+    frame.at(0, 0) = {'X', c.attr};
+    renderer_.invalidate();
+    renderer_.render(frame);
+    std::string bytes = take();
+    // Skip the clear and cursor move: the cell is the first thing drawn.
+    std::string cell = bytes.substr(std::string("\x1b[0m\x1b[2J\x1b[H").size());
+    EXPECT_EQ(cell.substr(0, std::string(c.bytes).size()), c.bytes) << std::hex << int(c.attr);
+    EXPECT_EQ(bytes.find("38;"), std::string::npos);
+    EXPECT_EQ(bytes.find("48;"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace console
