@@ -1,0 +1,80 @@
+#include "calcmod/complex_text.h"
+
+#include <algorithm>
+
+#include "calcmod/checked_math.h"
+#include "calcmod/number_text.h"
+#include "calcmod/run_time_error.h"
+#include "calcmod/text_to_number.h"
+
+namespace calcmod {
+
+namespace {
+
+std::string Part(float value, bool imaginary) {
+  if (value < 0) return NumberToText(value);
+  return (imaginary ? "+" : "") + NumberToTextNoBlank(value);
+}
+
+std::string Shorten(std::string part) {
+  while (part.size() > COMPLEX_PART_LIMIT) {
+    const std::size_t e = part.find('E');
+    if (e == std::string::npos) {
+      part.pop_back();
+    } else if (e > 0) {
+      part.erase(e - 1, 1);
+    } else {
+      break;  // cannot happen for a general form; never loop forever
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+std::string ComplexToText(const Complex& value) {
+  std::string re = Part(value.re, false);
+  std::string im = Part(value.im, true);
+  if (re.size() + im.size() + 1 > COMPLEX_TEXT_LIMIT) {
+    re = Shorten(re);
+    im = Shorten(im);
+  }
+  return re + im + "i";
+}
+
+void TextToComplex(const std::string& text, Complex& result, int16_t& errorCode) {
+  errorCode = 0;
+  const std::size_t a = text.find_first_of("+-.0123456789");
+  if (a == std::string::npos) {
+    errorCode = ERR_ILLEGAL_FUNCTION_CALL;
+    return;
+  }
+  // The unit: the first i, or the first j where that lies further right.
+  const std::size_t i = text.find_first_of("iI");
+  const std::size_t j = text.find_first_of("jJ");
+  std::size_t u = std::string::npos;
+  if (i != std::string::npos && j != std::string::npos) {
+    u = std::max(i, j);
+  } else {
+    u = std::min(i, j);
+  }
+  // The last sign at or before the unit; npos when there is none or no unit.
+  const std::size_t s = u == std::string::npos ? std::string::npos : text.find_last_of("+-", u);
+  try {
+    Complex read{0.0f, 0.0f};
+    const std::string_view view(text);
+    if (s == std::string::npos || a > s) {
+      read.re = CheckedSingle(TextToNumber(view.substr(a)));
+    } else if (a == s) {
+      read.im = CheckedSingle(TextToNumber(view.substr(a)));
+    } else {
+      read.re = CheckedSingle(TextToNumber(view.substr(a)));
+      read.im = CheckedSingle(TextToNumber(view.substr(s)));
+    }
+    result = read;
+  } catch (const RunTimeError& error) {
+    errorCode = error.Number();
+  }
+}
+
+}  // namespace calcmod
