@@ -6,17 +6,10 @@
 
 #include "console/color_mode.h"
 #include "console/pen.h"
+#include "console/screen_origin.h"
 #include "console/text_screen.h"
 
 namespace console {
-
-// Where the PC screen's top-left cell is drawn in the terminal (0-based).
-struct ScreenOrigin {
-  int row = 0;
-  int col = 0;
-
-  friend bool operator==(const ScreenOrigin&, const ScreenOrigin&) = default;
-};
 
 // Draws TextScreen frames on an ANSI/VT terminal. It remembers the last frame and
 // writes only the cells that changed, moving the cursor and changing the SGR pen

@@ -1,0 +1,48 @@
+#pragma once
+// The keyboard controller: scan codes from the host wait in a queue and are
+// latched one at a time into port 60h, raising IRQ 1. A code is latched only
+// when the previous one has been read and the BIOS says its buffer has room,
+// so no key is ever lost, however fast the host types.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+
+#include "pc/input_source.h"
+#include "pc/pic.h"
+#include "pc/port_bus.h"
+
+namespace pc {
+
+inline constexpr uint8_t KEYBOARD_DATA_PORT = 0x60;
+inline constexpr uint8_t KEYBOARD_STATUS_PORT = 0x64;
+inline constexpr int KEYBOARD_IRQ = 1;
+
+class KeyboardController : public InputSource {
+ public:
+  // Tells whether the BIOS can take another key now.
+  using RoomCheck = std::function<bool()>;
+
+  void attach(PortBus& ports, Pic& pic);
+  void setRoomCheck(RoomCheck check) { roomCheck_ = std::move(check); }
+
+  void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
+  void queue(std::span<const uint8_t> scanCodes);
+  bool hasPending() const { return !pending_.empty(); }
+  size_t pendingCount() const { return pending_.size(); }
+  // Latches the next code when it can be taken; true when one was latched.
+  bool pump();
+  // True when pump() would latch a code now.
+  bool canDeliver() const override;
+  void deliver() override { pump(); }
+
+ private:
+  Pic* pic_ = nullptr;
+  std::deque<uint8_t> pending_;
+  uint8_t data_ = 0;
+  bool outputFull_ = false;
+  RoomCheck roomCheck_;
+};
+
+}  // namespace pc

@@ -1,0 +1,211 @@
+#include "pc/machine.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "pc/bios/bios.h"
+#include "pc/dos/dos.h"
+#include "pc/ems.h"
+#include "pc/machine_fault.h"
+#include "pc/mouse.h"
+
+namespace pc {
+
+namespace {
+constexpr uint32_t IVT_BYTES = 1024;
+constexpr uint32_t COLOUR_TEXT = 0xB8000;
+constexpr uint32_t MONO_TEXT = 0xB0000;
+constexpr uint32_t VIDEO_WINDOW = 0x8000;
+constexpr uint32_t ROM_LIMIT = 0xFFF0;
+// Real time: how far the machine may fall behind before it stops catching up.
+constexpr uint64_t MAX_TICKS_BEHIND = 8;
+}  // namespace
+
+Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(config_.time) {
+  mapMemory();
+  pic_.attach(ports_);
+  pit_.attach(ports_);
+  keyboard_.attach(ports_, pic_);
+  crtStatus_.attach(ports_, config_.adapter == Adapter::MDA ? 0x3BA : 0x3DA);
+  addInputSource(&keyboard_);
+  nextTickNs_ = clock_.nowNs() + pit_.tickPeriodNs();
+  // Every vector starts at a bare IRET in the ROM until a device takes it.
+  const Far iret = romRoutine(nullptr);
+  memory_.write8(iret.linear(), OPCODE_IRET);
+  for (unsigned n = 0; n < 256; ++n) setVector(uint8_t(n), iret);
+  bios_ = std::make_unique<Bios>(*this);
+  dos_ = std::make_unique<Dos>(*this);
+  ems_ = std::make_unique<Ems>(*this);
+  mouse_ = std::make_unique<MouseDriver>(*this);
+}
+
+Machine::~Machine() = default;
+
+void Machine::mapMemory() {
+  // Conventional memory ends at the configured size; the video windows exist
+  // only where the adapter decodes them.
+  const uint32_t top = uint32_t(config_.conventionalKiB) * 1024;
+  if (top < 0xA0000) memory_.setMapped(top, 0xA0000 - top, false);
+  const bool mono = config_.adapter == Adapter::MDA;
+  if (config_.adapter == Adapter::CGA || mono) memory_.setMapped(0xA0000, 0x10000, false);
+  memory_.setMapped(mono ? COLOUR_TEXT : MONO_TEXT, VIDEO_WINDOW, false);
+}
+
+Far Machine::vector(uint8_t number) const {
+  return memory_.readFar(Far{0, uint16_t(number * 4)});
+}
+
+void Machine::setVector(uint8_t number, Far target) {
+  memory_.writeFar(Far{0, uint16_t(number * 4)}, target);
+}
+
+Far Machine::installNative(Far at, NativeRoutine routine, NativeReturn kind) {
+  return natives_.install(at, std::move(routine), kind);
+}
+
+Far Machine::romRoutine(NativeRoutine routine, NativeReturn kind) {
+  if (uint32_t{romNext_} + NATIVE_MARKER_SIZE > ROM_LIMIT)
+    throw MachineFault("the ROM area is full");
+  const Far at{ROM_SEGMENT, romNext_};
+  romNext_ = uint16_t(romNext_ + NATIVE_MARKER_SIZE + 1);
+  if (!routine) return at;  // the caller writes its own bytes there
+  return natives_.install(at, std::move(routine), kind);
+}
+
+void Machine::int86(uint8_t number, Regs& regs) {
+  deliverInterrupts();
+  const Far target = vector(number);
+  const bool saved = interruptsEnabled_;
+  interruptsEnabled_ = false;
+  char how[48];
+  std::snprintf(how, sizeof how, "interrupt %02Xh goes to", unsigned(number));
+  natives_.invoke(target, regs, how);
+  interruptsEnabled_ = saved;
+}
+
+void Machine::callInterrupt(Far target, Regs& regs) {
+  const bool saved = interruptsEnabled_;
+  interruptsEnabled_ = false;
+  natives_.invoke(target, regs, "an interrupt call goes to");
+  interruptsEnabled_ = saved;
+}
+
+void Machine::callFar(Far target, Regs& regs) {
+  natives_.invoke(target, regs, "a far call goes to");
+}
+
+void Machine::sti() {
+  interruptsEnabled_ = true;
+  deliverInterrupts();
+}
+
+void Machine::deliverInterrupts() {
+  while (interruptsEnabled_) {
+    for (InputSource* source : inputSources_)
+      if (source->canDeliver()) source->deliver();
+    const int irq = pic_.nextPending();
+    if (irq < 0) return;
+    pic_.acknowledge(irq);
+    Regs regs = tasks_.current().context;
+    callInterrupt(vector(uint8_t(IRQ_VECTOR_BASE + irq)), regs);
+  }
+}
+
+bool Machine::inputDeliverable() const {
+  for (const InputSource* source : inputSources_)
+    if (source->canDeliver()) return true;
+  return false;
+}
+
+void Machine::advanceTick() {
+  if (clock_.mode() == TimeMode::VIRTUAL) {
+    clock_.advanceTo(nextTickNs_);
+  } else if (clock_.nowNs() > nextTickNs_ + MAX_TICKS_BEHIND * pit_.tickPeriodNs()) {
+    nextTickNs_ = clock_.nowNs();  // the host was away (suspended): do not race to catch up
+  }
+  ++ticks_;
+  nextTickNs_ += pit_.tickPeriodNs();
+  pic_.raise(0);
+}
+
+void Machine::halt(HaltReason reason) {
+  if (tasks_.inRoot()) {
+    // Code called straight from the host (a test): wait in place.
+    if (!(reason == HaltReason::INPUT && inputDeliverable())) {
+      if (clock_.mode() == TimeMode::VIRTUAL)
+        advanceTick();
+      else
+        waitStep(reason, Loop::FOREVER, 0);
+    }
+    deliverInterrupts();
+    return;
+  }
+  halted_ = &tasks_.current();
+  haltReason_ = reason;
+  tasks_.switchTo(tasks_.root());
+  deliverInterrupts();
+}
+
+bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
+  if (loop == Loop::TICKS && ticks_ >= untilTick) return false;
+  if (stopRequested_) return false;
+  if (reason == HaltReason::INPUT && inputDeliverable()) return true;
+  if (clock_.mode() == TimeMode::VIRTUAL) {
+    if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE) return false;
+    advanceTick();
+    return true;
+  }
+  const uint64_t now = clock_.nowNs();
+  if (now >= nextTickNs_) {
+    advanceTick();
+    return true;
+  }
+  const uint64_t timeout = nextTickNs_ - now;
+  if (hostEvents_)
+    hostEvents_->wait(timeout);
+  else
+    std::this_thread::sleep_for(std::chrono::nanoseconds(timeout));
+  if (clock_.nowNs() >= nextTickNs_) advanceTick();
+  return true;
+}
+
+RunResult Machine::runLoop(Loop loop, uint64_t untilTick) {
+  for (;;) {
+    if (!resume_) return {RunStop::NOTHING, 0};
+    if (resume_->finished()) throw MachineFault("resuming the ended task " + resume_->name());
+    halted_ = nullptr;
+    tasks_.switchTo(*resume_);
+    if (std::exception_ptr escaped = tasks_.takeEscaped()) {
+      resume_ = nullptr;
+      std::rethrow_exception(escaped);
+    }
+    if (!halted_) {
+      // A task ended into the root: the boot program is over.
+      const Task* ended = tasks_.lastEnded();
+      resume_ = nullptr;
+      return {RunStop::EXITED, ended ? ended->exitCode : 0};
+    }
+    resume_ = halted_;
+    if (!waitStep(haltReason_, loop, untilTick)) {
+      if (stopRequested_) {
+        stopRequested_ = false;
+        return {RunStop::STOPPED, 0};
+      }
+      return {loop == Loop::TICKS ? RunStop::TICKS : RunStop::IDLE, 0};
+    }
+  }
+}
+
+RunResult Machine::runUntilIdle() {
+  return runLoop(Loop::UNTIL_IDLE, 0);
+}
+
+RunResult Machine::runTicks(uint64_t count) {
+  return runLoop(Loop::TICKS, ticks_ + count);
+}
+
+RunResult Machine::run() {
+  return runLoop(Loop::FOREVER, 0);
+}
+
+}  // namespace pc

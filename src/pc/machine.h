@@ -1,0 +1,157 @@
+#pragma once
+// The emulated PC: memory, ports, interrupt controller, timer, keyboard
+// controller, native routines, tasks and time, with the BIOS, DOS, expanded
+// memory manager and mouse driver installed on top.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/crt_status.h"
+#include "pc/far.h"
+#include "pc/host_events.h"
+#include "pc/input_source.h"
+#include "pc/keyboard_controller.h"
+#include "pc/machine_config.h"
+#include "pc/memory.h"
+#include "pc/native_table.h"
+#include "pc/pic.h"
+#include "pc/pit.h"
+#include "pc/port_bus.h"
+#include "pc/regs.h"
+#include "pc/scheduler.h"
+
+namespace pc {
+
+class Bios;
+class Dos;
+class Ems;
+class MouseDriver;
+
+enum class HaltReason : uint8_t {
+  TIME,   // waiting for the clock (a tick delay, a timed pause)
+  INPUT,  // waiting for a key or the mouse (a poll that found nothing)
+};
+
+enum class RunStop : uint8_t {
+  IDLE,     // the running task waits for input that has not been queued
+  TICKS,    // the requested number of ticks has passed
+  EXITED,   // the boot program ended
+  STOPPED,  // the host asked the machine to stop
+  NOTHING,  // no program to run
+};
+
+struct RunResult {
+  RunStop stop = RunStop::NOTHING;
+  int exitCode = 0;
+};
+
+// Where the ROM's native routines are placed.
+inline constexpr uint16_t ROM_SEGMENT = 0xF000;
+
+class Machine {
+ public:
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  Memory& memory() { return memory_; }
+  PortBus& ports() { return ports_; }
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  Scheduler& tasks() { return tasks_; }
+  Clock& clock() { return clock_; }
+  Bios& bios() { return *bios_; }
+  Dos& dos() { return *dos_; }
+  Ems& ems() { return *ems_; }
+  MouseDriver& mouse() { return *mouse_; }
+
+  // Interrupt vectors.
+  Far vector(uint8_t number) const;
+  void setVector(uint8_t number, Far target);
+
+  // Native routines.
+  Far installNative(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
+  // Places a routine in the ROM area and returns its address.
+  Far romRoutine(NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
+
+  // Calls. int86 is a software interrupt through the vector table (and a
+  // delivery point); callInterrupt calls a routine as an interrupt (interrupt
+  // flag cleared on entry, restored on return), e.g. to chain to a saved
+  // vector; callFar calls it as a far procedure.
+  void int86(uint8_t number, Regs& regs);
+  void callInterrupt(Far target, Regs& regs);
+  void callFar(Far target, Regs& regs);
+
+  // The interrupt flag.
+  bool interruptsEnabled() const { return interruptsEnabled_; }
+  void cli() { interruptsEnabled_ = false; }
+  void sti();
+  // A delivery point: pumps host input and runs the pending hardware
+  // interrupts that the flag and the controller let through.
+  void deliverInterrupts();
+
+  // Waits for the next tick or input. In a task it hands control to the root,
+  // which waits (real time) or moves time on (virtual time).
+  void halt(HaltReason reason);
+
+  // Ticks (IRQ 0 periods) since power-on.
+  uint64_t ticks() const { return ticks_; }
+
+  // The root's run loop. `resume` names the task to run next (boot programs
+  // set it); runUntilIdle returns when that program waits for input nobody has
+  // queued (virtual time); runTicks lets n ticks of machine time pass, input
+  // waits included; run runs until the boot program ends.
+  void setResumeTask(Task* task) { resume_ = task; }
+  Task* resumeTask() const { return resume_; }
+  RunResult runUntilIdle();
+  RunResult runTicks(uint64_t count);
+  RunResult run();
+
+  // Host input devices pumped at delivery points; real-time waiting.
+  void addInputSource(InputSource* source) { inputSources_.push_back(source); }
+  void setHostEvents(HostEvents* events) { hostEvents_ = events; }
+  // A host-side request to stop run() at the next wait (terminal gone, signal).
+  void requestStop() { stopRequested_ = true; }
+
+ private:
+  enum class Loop : uint8_t { UNTIL_IDLE, TICKS, FOREVER };
+  RunResult runLoop(Loop loop, uint64_t untilTick);
+  bool waitStep(HaltReason reason, Loop loop, uint64_t untilTick);
+  bool inputDeliverable() const;
+  void advanceTick();
+  void mapMemory();
+
+  MachineConfig config_;
+  Memory memory_;
+  PortBus ports_;
+  Pic pic_;
+  Pit pit_;
+  KeyboardController keyboard_;
+  CrtStatus crtStatus_;
+  NativeTable natives_{memory_};
+  Clock clock_;
+  Scheduler tasks_;
+  bool interruptsEnabled_ = true;
+  uint64_t ticks_ = 0;
+  uint64_t nextTickNs_ = 0;
+  uint16_t romNext_ = 0x1000;
+  Task* resume_ = nullptr;
+  Task* halted_ = nullptr;
+  HaltReason haltReason_ = HaltReason::TIME;
+  bool stopRequested_ = false;
+  std::vector<InputSource*> inputSources_;
+  HostEvents* hostEvents_ = nullptr;
+  std::unique_ptr<Bios> bios_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<Ems> ems_;
+  std::unique_ptr<MouseDriver> mouse_;
+};
+
+}  // namespace pc

@@ -1,0 +1,176 @@
+#include "pc/scheduler.h"
+
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include "pc/machine_fault.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define TALLYPOP_FIBER_ANNOTATIONS 1
+#endif
+
+namespace pc {
+
+namespace ctx = boost::context;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t TASK_STACK_BYTES = 4u << 20;
+#else
+constexpr size_t TASK_STACK_BYTES = 1u << 20;
+#endif
+
+// A stack allocator that tells the task where its stack is.
+struct RecordingStack {
+  ctx::protected_fixedsize_stack inner{TASK_STACK_BYTES};
+  const void** bottom;
+  size_t* size;
+  ctx::stack_context allocate() {
+    ctx::stack_context sc = inner.allocate();
+    *bottom = static_cast<const char*>(sc.sp) - sc.size;
+    *size = sc.size;
+    return sc;
+  }
+  void deallocate(ctx::stack_context& sc) noexcept { inner.deallocate(sc); }
+};
+
+}  // namespace
+
+Scheduler::Scheduler() {
+  tasks_.push_back(std::unique_ptr<Task>(new Task("root", nullptr, true)));
+  root_ = current_ = tasks_.back().get();
+  root_->started_ = true;
+}
+
+Scheduler::~Scheduler() {
+  // Unwind every task that has not ended while the scheduler is still whole.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto& task : tasks_) {
+      if (task.get() != root_ && !task->finished_ && task.get() != current_) {
+        destroy(*task);
+        again = true;
+        break;
+      }
+    }
+  }
+}
+
+Task& Scheduler::create(std::string name, Task::Body body) {
+  tasks_.push_back(std::unique_ptr<Task>(new Task(std::move(name), std::move(body), false)));
+  Task& task = *tasks_.back();
+  task.returnTo = root_;
+  task.fiber_ = ctx::fiber(std::allocator_arg,
+                           RecordingStack{{TASK_STACK_BYTES}, &task.stackBottom_, &task.stackSize_},
+                           [this, &task](ctx::fiber&& caller) {
+                             (void)caller;  // the real caller was kept by switchTo
+                             run(task);
+                             Task& next = *current_;
+                             startSwitch(nullptr, next);
+                             return std::move(next.fiber_);
+                           });
+  return task;
+}
+
+void Scheduler::run(Task& task) {
+  finishSwitch(nullptr);
+  task.started_ = true;
+  try {
+    if (task.unwinding_) throw TaskUnwind{};
+    task.body_();
+  } catch (const TaskUnwind&) {
+  } catch (const ctx::detail::forced_unwind&) {
+    throw;
+  } catch (...) {
+    escaped_ = std::current_exception();
+  }
+  task.finished_ = true;
+  lastEnded_ = &task;
+  if (escaped_) {
+    current_ = root_;
+  } else if (task.unwinding_) {
+    current_ = task.unwinder_;  // back to the task that destroyed this one
+  } else {
+    current_ = task.returnTo && !task.returnTo->finished_ ? task.returnTo : root_;
+  }
+  switchingFrom_ = &task;
+}
+
+void Scheduler::switchTo(Task& target) {
+  if (&target == current_) return;
+  if (target.finished_) throw MachineFault("switch to the ended task " + target.name_);
+  Task& self = *current_;
+  current_ = &target;
+  switchingFrom_ = &self;
+  void* fake = nullptr;
+  startSwitch(&fake, target);
+  std::move(target.fiber_).resume_with([this](ctx::fiber&& from) {
+    switchingFrom_->fiber_ = std::move(from);
+    return ctx::fiber{};
+  });
+  finishSwitch(fake);
+  if (self.unwinding_) throw TaskUnwind{};
+}
+
+void Scheduler::endCurrent() {
+  if (inRoot()) throw MachineFault("the root context cannot end itself");
+  throw TaskUnwind{};
+}
+
+void Scheduler::destroy(Task& task) {
+  if (&task == current_) throw MachineFault("a task cannot destroy itself");
+  if (task.root_) throw MachineFault("the root context cannot be destroyed");
+  if (!task.finished_) {
+    task.unwinding_ = true;
+    task.unwinder_ = current_;
+    switchTo(task);  // it unwinds (or, never started, ends at once) and comes back
+  }
+  release(task);
+}
+
+void Scheduler::release(Task& task) {
+  for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+    if (it->get() == &task) {
+      tasks_.erase(it);
+      return;
+    }
+  }
+}
+
+void Scheduler::reap(const Task& task) {
+  if (!task.finished_) throw MachineFault("reaping the running task " + task.name_);
+  if (lastEnded_ == &task) lastEnded_ = nullptr;
+  release(const_cast<Task&>(task));
+}
+
+std::exception_ptr Scheduler::takeEscaped() {
+  std::exception_ptr e = escaped_;
+  escaped_ = nullptr;
+  return e;
+}
+
+void Scheduler::startSwitch(void** fakeStack, Task& to) {
+#if defined(TALLYPOP_FIBER_ANNOTATIONS)
+  __sanitizer_start_switch_fiber(fakeStack, to.stackBottom_, to.stackSize_);
+#else
+  (void)fakeStack;
+  (void)to;
+#endif
+}
+
+void Scheduler::finishSwitch(void* fakeStack) {
+#if defined(TALLYPOP_FIBER_ANNOTATIONS)
+  const void* bottom = nullptr;
+  size_t size = 0;
+  __sanitizer_finish_switch_fiber(fakeStack, &bottom, &size);
+  if (switchingFrom_ && switchingFrom_->root_ && !switchingFrom_->stackBottom_) {
+    switchingFrom_->stackBottom_ = bottom;
+    switchingFrom_->stackSize_ = size;
+  }
+#else
+  (void)fakeStack;
+#endif
+}
+
+}  // namespace pc

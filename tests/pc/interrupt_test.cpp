@@ -1,0 +1,142 @@
+// Interrupt dispatch: vectors, native routines, the controller's masking and
+// priority, nested interrupts, chaining, and faults of the machine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/machine_fault.h"
+
+namespace pc {
+namespace {
+
+class InterruptTest : public ::testing::Test {
+ protected:
+  Machine m;
+  std::vector<std::string> log;
+
+  // Installs a handler for IRQ n that logs, optionally enables interrupts and
+  // sends the end of interrupt.
+  void hookIrq(int irq, bool enableInside, std::function<void()> inside = nullptr) {
+    const Far at = m.romRoutine([this, irq, enableInside, inside](Regs&) {
+      log.push_back("irq" + std::to_string(irq) + " in");
+      if (enableInside) m.sti();
+      if (inside) inside();
+      log.push_back("irq" + std::to_string(irq) + " out");
+      m.ports().out(PIC_COMMAND_PORT, PIC_EOI);
+    });
+    m.setVector(uint8_t(IRQ_VECTOR_BASE + irq), at);
+  }
+};
+
+TEST_F(InterruptTest, SoftwareInterruptRunsRoutineAndRestoresFlag) {
+  bool flagInside = true;
+  m.setVector(0x60, m.romRoutine([&](Regs& r) {
+    flagInside = m.interruptsEnabled();
+    r.ax = 0x1234;
+    r.setCarry(true);
+  }));
+  Regs r;
+  m.int86(0x60, r);
+  EXPECT_EQ(r.ax, 0x1234);
+  EXPECT_TRUE(r.carry());
+  EXPECT_FALSE(flagInside);
+  EXPECT_TRUE(m.interruptsEnabled());
+}
+
+TEST_F(InterruptTest, MarkerBytesAreRealAndBareIretDoesNothing) {
+  const Far at = m.romRoutine([](Regs&) {});
+  EXPECT_EQ(m.memory().read8(at.linear()), 0xFE);
+  EXPECT_EQ(m.memory().read8(at.linear() + 4), OPCODE_IRET);
+  m.memory().write8(0x500, OPCODE_IRET);
+  m.setVector(0x61, Far{0x0050, 0});
+  Regs r;
+  r.ax = 7;
+  m.int86(0x61, r);
+  EXPECT_EQ(r.ax, 7);
+}
+
+TEST_F(InterruptTest, VectorPointingNowhereIsAClearMachineFault) {
+  m.setVector(0x62, Far{0x2000, 0x0010});
+  Regs r;
+  try {
+    m.int86(0x62, r);
+    FAIL() << "no fault";
+  } catch (const MachineFault& fault) {
+    EXPECT_NE(std::string(fault.what()).find("interrupt 62h goes to 2000:0010"), std::string::npos)
+        << fault.what();
+  }
+}
+
+TEST_F(InterruptTest, MemoryPastTheEndIsAMachineFault) {
+  EXPECT_THROW(m.memory().read16(MEMORY_SIZE - 1), MachineFault);
+  EXPECT_THROW(m.memory().write8(MEMORY_SIZE, 0), MachineFault);
+}
+
+TEST_F(InterruptTest, MaskedIrqWaitsUntilUnmasked) {
+  hookIrq(3, false);
+  m.ports().out(PIC_DATA_PORT, 0x08);
+  m.pic().raise(3);
+  m.deliverInterrupts();
+  EXPECT_TRUE(log.empty());
+  m.ports().out(PIC_DATA_PORT, 0x00);
+  m.deliverInterrupts();
+  EXPECT_EQ(log, (std::vector<std::string>{"irq3 in", "irq3 out"}));
+}
+
+TEST_F(InterruptTest, IrqsWaitWhileInterruptsAreDisabled) {
+  hookIrq(3, false);
+  m.cli();
+  m.pic().raise(3);
+  m.deliverInterrupts();
+  EXPECT_TRUE(log.empty());
+  m.sti();
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(InterruptTest, HigherPriorityFirstAndLowerOneWaitsForEndOfInterrupt) {
+  hookIrq(4, false);
+  hookIrq(2, false);
+  m.cli();
+  m.pic().raise(4);
+  m.pic().raise(2);
+  m.sti();
+  EXPECT_EQ(log, (std::vector<std::string>{"irq2 in", "irq2 out", "irq4 in", "irq4 out"}));
+}
+
+TEST_F(InterruptTest, NestedInterruptOnlyForHigherPriority) {
+  // IRQ 3's handler enables interrupts: IRQ 1 (higher) nests, IRQ 5 (lower) waits.
+  hookIrq(1, false);
+  hookIrq(5, false);
+  hookIrq(3, true, [this] {
+    m.pic().raise(5);
+    m.pic().raise(1);
+    m.deliverInterrupts();
+  });
+  m.pic().raise(3);
+  m.deliverInterrupts();
+  EXPECT_EQ(log, (std::vector<std::string>{"irq3 in", "irq1 in", "irq1 out", "irq3 out", "irq5 in",
+                                           "irq5 out"}));
+}
+
+TEST_F(InterruptTest, HandlerChainsToSavedVector) {
+  Far previous = m.romRoutine([this](Regs& r) {
+    log.push_back("previous");
+    r.bx = 0xBEEF;
+  });
+  m.setVector(0x63, previous);
+  const Far saved = m.vector(0x63);
+  m.setVector(0x63, m.romRoutine([this, saved](Regs& r) {
+    log.push_back("hook");
+    m.callInterrupt(saved, r);
+    r.cx = r.bx;
+  }));
+  Regs r;
+  m.int86(0x63, r);
+  EXPECT_EQ(log, (std::vector<std::string>{"hook", "previous"}));
+  EXPECT_EQ(r.cx, 0xBEEF);
+}
+
+}  // namespace
+}  // namespace pc
