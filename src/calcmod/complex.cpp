@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calcmod/checked_convert.h"
+#include "calcmod/checked_math.h"
 #include "calcmod/run_time_error.h"
 
 namespace calcmod {
@@ -23,7 +23,7 @@ bool IsZero(const Complex& a) {
 }
 
 Complex MakeSingle(double re, double im) {
-  return Complex{ToSingle(re), ToSingle(im)};
+  return Complex{CheckedSingle(re), CheckedSingle(im)};
 }
 
 // Runs one step that may raise a run-time error; the error number becomes the
@@ -46,7 +46,7 @@ Complex Product(const Complex& a, const Complex& b) {
 }
 
 Complex Quotient(const Complex& a, const Complex& b) {
-  const float d = ToSingle(double(b.re) * b.re + double(b.im) * b.im);
+  const float d = CheckedSingle(double(b.re) * b.re + double(b.im) * b.im);
   if (d == 0.0f) throw RunTimeError(ERR_DIVISION_BY_ZERO);
   const double re = (double(a.re) * b.re + double(a.im) * b.im) / d;
   const double im = (double(a.im) * b.re - double(a.re) * b.im) / d;
@@ -54,7 +54,7 @@ Complex Quotient(const Complex& a, const Complex& b) {
 }
 
 Complex Exponential(const Complex& a) {
-  const float e = ToSingle(std::exp(double(a.re)));
+  const float e = CheckedSingle(std::exp(double(a.re)));
   return MakeSingle(std::cos(double(a.im)) * e, e * std::sin(double(a.im)));
 }
 
@@ -69,21 +69,21 @@ void ComplexSubtract(const Complex& a, const Complex& b, Complex& result) {
 }
 
 float ComplexMagnitude(float re, float im) {
-  return ToSingle(std::sqrt(double(re) * re + double(im) * im));
+  return CheckedSingle(std::sqrt(double(re) * re + double(im) * im));
 }
 
 float ComplexArgument(float re, float im) {
   const double x = re;
   const double y = im;
   if (x == 0.0) {
-    if (y > 0.0) return ToSingle(HALF_PI_SINGLE);
-    if (y < 0.0) return ToSingle(-HALF_PI_SINGLE);
+    if (y > 0.0) return CheckedSingle(HALF_PI_SINGLE);
+    if (y < 0.0) return CheckedSingle(-HALF_PI_SINGLE);
     return 0.0f;
   }
-  if (y == 0.0) return x < 0.0 ? ToSingle(PI_SINGLE) : 0.0f;
+  if (y == 0.0) return x < 0.0 ? CheckedSingle(PI_SINGLE) : 0.0f;
   const double base = std::atan(y / x);
-  if (x < 0.0) return ToSingle(y > 0.0 ? base + PI_SINGLE : base - PI_SINGLE);
-  return ToSingle(base);
+  if (x < 0.0) return CheckedSingle(y > 0.0 ? base + PI_SINGLE : base - PI_SINGLE);
+  return CheckedSingle(base);
 }
 
 void ComplexPolar(float re, float im, float& magnitude, float& angle) {
@@ -160,8 +160,8 @@ void ComplexRoot(const Complex& a, float n, Complex& result, int16_t& errorCode)
   const double exponent = ROOT_NUMERATOR / (double(n) + ROOT_ADDEND);
   // Zero to a negative power would be infinite: a division by zero.
   if (m == 0.0f && exponent < 0.0) throw RunTimeError(ERR_DIVISION_BY_ZERO);
-  const float r = ToSingle(std::pow(double(m), exponent));
-  const float s = ToSingle(double(t) / n);
+  const float r = CheckedSingle(std::pow(double(m), exponent));
+  const float s = CheckedSingle(double(t) / n);
   result = MakeSingle(std::cos(double(s)) * r, std::sin(double(s)) * r);
 }
 

@@ -1,10 +1,12 @@
 #include "calcmod/date_arithmetic.h"
 
+#include <limits>
 #include <string>
 
-#include "calcmod/checked_convert.h"
-#include "calcmod/field_number.h"
+#include "calcmod/checked_math.h"
+#include "calcmod/number_text.h"
 #include "calcmod/run_time_error.h"
+#include "calcmod/text_to_number.h"
 
 namespace calcmod {
 
@@ -21,6 +23,13 @@ constexpr std::string_view MONTH_TABLE =
     "January  February March    April    May      June     July     August   "
     "SeptemberOctober  November December ";
 
+int32_t NarrowToInt32(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+    throw RunTimeError(ERR_OVERFLOW);
+  }
+  return static_cast<int32_t>(v);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -31,7 +40,7 @@ std::string_view Field(std::string_view text, size_t first, size_t count) {
 }
 
 int32_t FieldValue(std::string_view text, size_t first, size_t count) {
-  return RoundToInteger<int32_t>(FieldNumber(Field(text, first, count)));
+  return RoundToInt32(TextToNumber(Field(text, first, count)));
 }
 
 int32_t MonthField(std::string_view date) {
@@ -63,10 +72,8 @@ std::string TwoDigits(int64_t v) {
 // "2000", "-12"); one that needs more is written in full, so that its sign and
 // digits are never lost.
 std::string YearText(int32_t y) {
-  const std::string digits = std::to_string(y);
-  if (y < 0) return digits;
-  if (digits.size() > 4) return digits;
-  const std::string general = " " + digits;
+  const std::string general = NumberToText(double(y));
+  if (y < -999 || y > 9999) return NumberToTextNoBlank(double(y));
   return general.size() > 4 ? general.substr(general.size() - 4) : general;
 }
 
@@ -160,7 +167,7 @@ std::string MonthName(int k) {
 std::string DateDiffBreakdown(int32_t n) {
   const std::string s = DayNumberToDate(NarrowToInt32(BREAKDOWN_ORIGIN + n));
   const std::string_view years = Field(s, 6, std::string_view::npos);
-  if (FieldNumber(years) < 0) return "";
+  if (TextToNumber(years) < 0) return "";
   return std::string(years) + " Yrs " + s.substr(0, 2) + " Mos " + s.substr(3, 2) + " Days";
 }
 

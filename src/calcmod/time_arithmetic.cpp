@@ -1,7 +1,7 @@
 #include "calcmod/time_arithmetic.h"
 
-#include "calcmod/checked_convert.h"
-#include "calcmod/field_number.h"
+#include "calcmod/checked_math.h"
+#include "calcmod/text_to_number.h"
 
 namespace calcmod {
 
@@ -31,17 +31,17 @@ int32_t ReduceIntoDay(int64_t s) {
 }
 
 std::string AddAmount(std::string_view time, double seconds) {
-  int32_t total = RoundToInteger<int32_t>(double(TimeToSeconds(time)) + seconds);
+  int32_t total = RoundToInt32(double(TimeToSeconds(time)) + seconds);
   return SecondsToTime(total);
 }
 
 }  // namespace
 
 int32_t TimeToSeconds(std::string_view time) {
-  const double h = FieldNumber(Field(time, 0, 2));
-  const double m = FieldNumber(Field(time, 3, 2));
-  const double s = FieldNumber(time.size() >= 2 ? time.substr(time.size() - 2) : time);
-  return RoundToInteger<int32_t>(SECONDS_PER_HOUR * h + SECONDS_PER_MINUTE * m + s);
+  const double h = TextToNumber(Field(time, 0, 2));
+  const double m = TextToNumber(Field(time, 3, 2));
+  const double s = TextToNumber(time.size() >= 2 ? time.substr(time.size() - 2) : time);
+  return RoundToInt32(SECONDS_PER_HOUR * h + SECONDS_PER_MINUTE * m + s);
 }
 
 std::string SecondsToTime(int32_t& seconds) {
