@@ -1,0 +1,369 @@
+#include "console/input_decoder.h"
+
+#include <algorithm>
+
+namespace console {
+
+namespace {
+
+enum class Action : uint8_t {
+  PLAIN_KEY,      // a character or control key
+  ENTER_ESCAPE,   // ESC: a key or the start of a sequence
+  ESCAPE_FINAL,   // ESC then 40h-7Eh: CSI, SS3 or Alt + character
+  ALT_KEY,        // ESC then another character: Alt + that key
+  LONE_ESC,       // ESC then something no sequence starts with: Esc, then look again
+  COLLECT_PARAM,  // 30h-3Fh inside a sequence
+  COLLECT_INTER,  // 20h-2Fh inside a sequence
+  DISPATCH,       // the final byte
+  ABORT,          // a byte no sequence contains: drop the sequence, look again
+  COLLECT_MOUSE,  // a raw byte of a legacy mouse report
+  START_UTF8,     // a character beyond ASCII: no key on the US layout, dropped
+  CONTINUE_UTF8,
+  IGNORE,
+};
+
+enum ByteClass : uint8_t { CONTROL, ESCAPE, INTER, PARAM, FINAL, DEL, CONT, LEAD, CLASS_COUNT };
+
+ByteClass Classify(uint8_t byte) {
+  if (byte == 0x1B) return ESCAPE;
+  if (byte < 0x20) return CONTROL;
+  if (byte < 0x30) return INTER;
+  if (byte < 0x40) return PARAM;
+  if (byte < 0x7F) return FINAL;
+  if (byte == 0x7F) return DEL;
+  return byte < 0xC0 ? CONT : LEAD;
+}
+
+using A = Action;
+constexpr int STATES = 6;
+
+// Rows: GROUND, ESCAPE, CSI, SS3, X10_MOUSE, UTF8. Columns: the byte classes above.
+constexpr A TRANSITIONS[STATES][CLASS_COUNT] = {
+    // CONTROL      ESCAPE         INTER            PARAM            FINAL            DEL CONT LEAD
+    {A::PLAIN_KEY, A::ENTER_ESCAPE, A::PLAIN_KEY, A::PLAIN_KEY, A::PLAIN_KEY, A::PLAIN_KEY,
+     A::IGNORE, A::START_UTF8},
+    {A::LONE_ESC, A::LONE_ESC, A::ALT_KEY, A::ALT_KEY, A::ESCAPE_FINAL, A::ALT_KEY, A::LONE_ESC,
+     A::LONE_ESC},
+    {A::ABORT, A::ABORT, A::COLLECT_INTER, A::COLLECT_PARAM, A::DISPATCH, A::IGNORE, A::ABORT,
+     A::ABORT},
+    {A::ABORT, A::ABORT, A::ABORT, A::COLLECT_PARAM, A::DISPATCH, A::ABORT, A::ABORT, A::ABORT},
+    {A::COLLECT_MOUSE, A::COLLECT_MOUSE, A::COLLECT_MOUSE, A::COLLECT_MOUSE, A::COLLECT_MOUSE,
+     A::COLLECT_MOUSE, A::COLLECT_MOUSE, A::COLLECT_MOUSE},
+    {A::ABORT, A::ABORT, A::ABORT, A::ABORT, A::ABORT, A::ABORT, A::CONTINUE_UTF8, A::ABORT},
+};
+
+constexpr uint32_t FIELD_LIMIT = 1'000'000;
+constexpr uint32_t EVENT_PRESS = 1, EVENT_REPEAT = 2, EVENT_RELEASE = 3;
+
+// Ctrl + the key of a control character 01h-1Fh, or the key it stands for itself.
+struct ControlKey {
+  PcKey key;
+  bool ctrl;
+};
+
+ControlKey KeyForControl(uint8_t byte) {
+  switch (byte) {
+    case 0x08:
+    case 0x7F:
+      return {key::BACKSPACE, false};
+    case 0x09:
+      return {key::TAB, false};
+    case 0x0A:
+    case 0x0D:
+      return {key::ENTER, false};
+    case 0x1B:
+      return {key::ESC, false};
+    case 0x1C:
+      return {KeyForAscii('\\').key, true};
+    case 0x1D:
+      return {KeyForAscii(']').key, true};
+    case 0x1E:
+      return {KeyForAscii('6').key, true};
+    case 0x1F:
+      return {KeyForAscii('-').key, true};
+    default:
+      return {KeyForAscii(static_cast<uint8_t>(byte + 0x60)).key, true};  // 01h = Ctrl+A
+  }
+}
+
+InputEvent Stroke(PcKey key, Modifiers modifiers) {
+  InputEvent event;
+  AppendStroke(event, key, modifiers);
+  return event;
+}
+
+}  // namespace
+
+void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
+  for (char c : bytes) step(static_cast<uint8_t>(c), out);
+}
+
+void InputDecoder::step(uint8_t byte, std::vector<InputEvent>& out) {
+  switch (TRANSITIONS[static_cast<int>(state_)][Classify(byte)]) {
+    case Action::PLAIN_KEY:
+      plainKey(byte, false, out);
+      break;
+    case Action::ENTER_ESCAPE:
+      state_ = State::ESCAPE;
+      break;
+    case Action::ESCAPE_FINAL:
+      if (byte == '[' || byte == 'O') {
+        startSequence(byte == '[' ? State::CSI : State::SS3);
+        break;
+      }
+      [[fallthrough]];
+    case Action::ALT_KEY:
+      state_ = State::GROUND;
+      plainKey(byte, true, out);
+      break;
+    case Action::LONE_ESC:
+      state_ = State::GROUND;
+      out.push_back(Stroke(key::ESC, {}));
+      step(byte, out);
+      break;
+    case Action::COLLECT_PARAM:
+      collectParameter(byte);
+      break;
+    case Action::COLLECT_INTER:
+      intermediate_ = true;
+      malformed_ |= ++length_ > MAX_SEQUENCE;
+      break;
+    case Action::DISPATCH: {
+      State state = state_;
+      state_ = State::GROUND;
+      if (state == State::CSI)
+        dispatchCsi(byte, out);
+      else
+        dispatchSs3(byte, out);
+      break;
+    }
+    case Action::ABORT:
+      state_ = State::GROUND;
+      step(byte, out);
+      break;
+    case Action::COLLECT_MOUSE:
+      mouseBytes_[mouseCount_++] = byte;
+      if (mouseCount_ == 3) {
+        state_ = State::GROUND;
+        x10Mouse(out);
+      }
+      break;
+    case Action::START_UTF8:
+      state_ = State::UTF8;
+      break;
+    case Action::CONTINUE_UTF8:
+    case Action::IGNORE:
+      break;
+  }
+}
+
+void InputDecoder::startSequence(State state) {
+  state_ = state;
+  fields_ = {};
+  fieldCount_ = 0;
+  subfield_ = 0;
+  marker_ = 0;
+  intermediate_ = false;
+  malformed_ = false;
+  length_ = 0;
+}
+
+void InputDecoder::collectParameter(uint8_t byte) {
+  malformed_ |= ++length_ > MAX_SEQUENCE;
+  if (byte >= '<') {  // a private marker counts only in front of the parameters
+    if (fieldCount_ == 0 && marker_ == 0)
+      marker_ = byte;
+    else
+      malformed_ = true;
+    return;
+  }
+  if (fieldCount_ == 0) fieldCount_ = 1;
+  if (byte == ';') {
+    if (++fieldCount_ > MAX_FIELDS) malformed_ = true;
+    subfield_ = 0;
+    return;
+  }
+  if (byte == ':') {
+    if (++subfield_ >= MAX_SUBFIELDS) malformed_ = true;
+    return;
+  }
+  if (malformed_) return;
+  uint32_t& value = fields_[fieldCount_ - 1][subfield_];
+  value = std::min(value * 10 + (byte - '0'), FIELD_LIMIT);
+}
+
+uint32_t InputDecoder::field(int index, int sub) const {
+  return index < fieldCount_ ? fields_[index][sub] : 0;
+}
+
+void InputDecoder::plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out) {
+  if (byte == 0x00 && !alt) {
+    // Ctrl+Space. Without the kitty protocol the terminal cannot report Right
+    // Shift + SpaceBar, so Ctrl+Space is the hot key.
+    out.push_back(kittyActive_ ? Stroke(key::SPACE, {.ctrl = true})
+                               : InputEvent::keys({0x36, 0x39, 0xB9, 0xB6}));
+    return;
+  }
+  Modifiers modifiers{.alt = alt};
+  PcKey pcKey;
+  if (byte < 0x20 || byte == 0x7F) {
+    ControlKey control = KeyForControl(byte);
+    pcKey = control.key;
+    modifiers.ctrl = control.ctrl;
+  } else {
+    TypedKey typed = KeyForAscii(byte);
+    pcKey = typed.key;
+    modifiers.shift = typed.shifted;
+  }
+  if (pcKey.valid()) out.push_back(Stroke(pcKey, modifiers));
+}
+
+void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
+  if (malformed_ || intermediate_) return;
+  if (marker_ == '<') {
+    if (final == 'M' || final == 'm') sgrMouse(final == 'M', out);
+    return;
+  }
+  if (marker_ != 0) return;  // answers to our queries and other reports
+  uint32_t modifiers = field(1), eventType = field(1, 1);
+  switch (final) {
+    case 'M':
+      if (fieldCount_ == 0) {
+        state_ = State::X10_MOUSE;
+        mouseCount_ = 0;
+      }
+      return;
+    case 'Z':
+      out.push_back(Stroke(key::TAB, {.shift = true}));
+      return;
+    case '~':
+      keyReport(KeyForTildeNumber(field(0)), modifiers, eventType, out);
+      return;
+    case 'u':
+      keyReport(KeyForKittyCode(field(0)), modifiers, eventType, out);
+      return;
+    case 'R':
+      if (field(0) > 1) return;  // a cursor position report, not F3
+      [[fallthrough]];
+    default:
+      keyReport(KeyForFinal(static_cast<char>(final)), modifiers, eventType, out);
+  }
+}
+
+void InputDecoder::dispatchSs3(uint8_t final, std::vector<InputEvent>& out) {
+  if (malformed_) return;
+  // Old xterms put the modifier parameter directly after SS3.
+  uint32_t modifiers = field(0);
+  if (final == 'M') {
+    keyReport({0x1C, true}, modifiers, 0, out);  // keypad Enter
+    return;
+  }
+  keyReport(KeyForFinal(static_cast<char>(final)), modifiers, 0, out);
+}
+
+void InputDecoder::keyReport(PcKey key, uint32_t modifierParam, uint32_t eventType,
+                             std::vector<InputEvent>& out) {
+  if (!key.valid()) return;
+  if (kittyActive_) {
+    kittyReport(key, eventType, out);
+    return;
+  }
+  if (eventType == EVENT_RELEASE) return;
+  out.push_back(Stroke(key, Modifiers::FromParameter(static_cast<int>(modifierParam))));
+}
+
+void InputDecoder::kittyReport(PcKey key, uint32_t eventType, std::vector<InputEvent>& out) {
+  bool release = eventType == EVENT_RELEASE;
+  InputEvent event;
+  ModifierKey modifier = ModifierFor(key);
+  if (modifier != ModifierKey::NONE) {
+    bool& held = held_[static_cast<int>(modifier)];
+    if (eventType == EVENT_REPEAT || held != release) return;  // no change for the PC
+    held = !release;
+    bool lifted = modifier == ModifierKey::LEFT_SHIFT && shiftLiftedForSpace_;
+    if (lifted) shiftLiftedForSpace_ = false;
+    if (release && lifted) return;  // the PC already saw it go up
+    release ? AppendBreak(event, key) : AppendMake(event, key);
+    out.push_back(event);
+    return;
+  }
+  bool onlyLeftShift = held_[0] && std::count(held_.begin(), held_.end(), true) == 1;
+  if (key == key::SPACE && (onlyLeftShift || shiftLiftedForSpace_)) {
+    if (release) {
+      AppendBreak(event, key);
+      if (shiftLiftedForSpace_ && held_[0]) AppendMake(event, key::LEFT_SHIFT);
+      shiftLiftedForSpace_ = false;
+    } else {
+      if (!shiftLiftedForSpace_) AppendBreak(event, key::LEFT_SHIFT);
+      shiftLiftedForSpace_ = true;
+      AppendMake(event, key);
+    }
+    out.push_back(event);
+    return;
+  }
+  if (shiftLiftedForSpace_ && !release) {
+    // Another key while Space holds Left Shift up: Shift applies to it again.
+    AppendMake(event, key::LEFT_SHIFT);
+    shiftLiftedForSpace_ = false;
+  }
+  release ? AppendBreak(event, key) : AppendMake(event, key);
+  out.push_back(event);
+}
+
+void InputDecoder::sgrMouse(bool press, std::vector<InputEvent>& out) {
+  mouseReport(field(0), field(1), field(2), press, out);
+}
+
+void InputDecoder::x10Mouse(std::vector<InputEvent>& out) {
+  // Each byte is the value plus 32; a release names no button (button 3).
+  auto value = [this](int i) { return mouseBytes_[i] < 32 ? 0u : mouseBytes_[i] - 32u; };
+  uint32_t button = value(0);
+  bool release = (button & 3) == 3 && !(button & 32);
+  if (release) buttons_ = {};
+  mouseReport(button, value(1), value(2), !release, out);
+}
+
+void InputDecoder::mouseReport(uint32_t button, uint32_t x, uint32_t y, bool press,
+                               std::vector<InputEvent>& out) {
+  if (button & 64) return;  // the wheel: the PC mouse has none
+  if (!(button & 32)) {     // a press or release rather than motion
+    bool* target = nullptr;
+    switch (button & 3) {
+      case 0:
+        target = &buttons_.left;
+        break;
+      case 1:
+        target = &buttons_.middle;
+        break;
+      case 2:
+        target = &buttons_.right;
+        break;
+      default:
+        break;
+    }
+    if (target) *target = press;
+  }
+  // Terminal cells count from 1; clicks in the margin around the screen go to its edge.
+  int col = std::clamp(static_cast<int>(x) - 1 - origin_.col, 0, SCREEN_COLS - 1);
+  int row = std::clamp(static_cast<int>(y) - 1 - origin_.row, 0, SCREEN_ROWS - 1);
+  out.push_back(InputEvent::mouseReport({col, row, buttons_}));
+}
+
+void InputDecoder::flushPending(std::vector<InputEvent>& out) {
+  State state = state_;
+  state_ = State::GROUND;
+  bool bare = fieldCount_ == 0 && marker_ == 0 && !intermediate_;
+  if (state == State::ESCAPE)
+    out.push_back(Stroke(key::ESC, {}));
+  else if (state == State::CSI && bare)
+    plainKey('[', true, out);
+  else if (state == State::SS3 && bare)
+    plainKey('O', true, out);
+}
+
+void InputDecoder::endOfInput(std::vector<InputEvent>& out) {
+  flushPending(out);
+  out.push_back(InputEvent::endOfInput());
+}
+
+}  // namespace console

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/input_event.h"
+#include "console/scan_codes.h"
+#include "console/screen_origin.h"
+#include "console/terminal_keys.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+// Turns the bytes a terminal sends into PC scan codes and mouse reports.
+//
+// Bytes arrive in chunks; a sequence split across chunks is finished by the next
+// chunk. A lone ESC cannot be told from the start of a sequence until the caller
+// knows that nothing follows: it calls flushPending() when no byte arrived for a
+// short while (about 30 ms). The decoder itself never waits or reads a clock.
+//
+// Without the kitty keyboard protocol every key is one event holding its press and
+// release, with Left Shift, Left Ctrl or Left Alt made and broken around it where the
+// character needs them. Ctrl+Space (NUL) then stands in for the hot key: Right Shift
+// and SpaceBar. With the kitty protocol active (flags 2 and 8: every key, press,
+// repeat and release), each report becomes the real make or break code of its key;
+// modifiers are their own keys, so nothing is added around the others. One
+// exception keeps Left Shift + SpaceBar a plain space, as without the protocol:
+// while Left Shift is the only modifier held, the Space is sent with Left Shift
+// released around it (and Left Shift made again afterwards if still held).
+class InputDecoder {
+ public:
+  void setOrigin(ScreenOrigin origin) { origin_ = origin; }
+  void setKittyActive(bool active) { kittyActive_ = active; }
+  bool kittyActive() const { return kittyActive_; }
+
+  void feed(std::string_view bytes, std::vector<InputEvent>& out);
+
+  // True when bytes wait for more (a lone ESC or an unfinished sequence).
+  bool hasPending() const { return state_ != State::GROUND; }
+
+  // Decides what is waiting as if no more bytes follow: a lone ESC is the Esc key,
+  // "ESC [" and "ESC O" are Alt+[ and Alt+O, anything else unfinished is dropped.
+  void flushPending(std::vector<InputEvent>& out);
+
+  // The terminal is gone: flushes what waits and reports the end of input.
+  void endOfInput(std::vector<InputEvent>& out);
+
+ private:
+  enum class State : uint8_t { GROUND, ESCAPE, CSI, SS3, X10_MOUSE, UTF8, COUNT };
+  static constexpr int MAX_FIELDS = 8;
+  static constexpr int MAX_SUBFIELDS = 4;
+  static constexpr int MAX_SEQUENCE = 64;
+
+  void step(uint8_t byte, std::vector<InputEvent>& out);
+  void startSequence(State state);
+  void collectParameter(uint8_t byte);
+  void plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out);
+  void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
+  void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
+  void keyReport(PcKey key, uint32_t modifierParam, uint32_t eventType,
+                 std::vector<InputEvent>& out);
+  void kittyReport(PcKey key, uint32_t eventType, std::vector<InputEvent>& out);
+  void sgrMouse(bool press, std::vector<InputEvent>& out);
+  void x10Mouse(std::vector<InputEvent>& out);
+  void mouseReport(uint32_t button, uint32_t x, uint32_t y, bool press,
+                   std::vector<InputEvent>& out);
+  uint32_t field(int index, int sub = 0) const;
+
+  State state_ = State::GROUND;
+  ScreenOrigin origin_{};
+  bool kittyActive_ = false;
+
+  // The sequence being collected.
+  std::array<std::array<uint32_t, MAX_SUBFIELDS>, MAX_FIELDS> fields_{};
+  int fieldCount_ = 0;  // fields started; 0 while no parameter byte was seen
+  int subfield_ = 0;
+  uint8_t marker_ = 0;  // private marker '<', '=', '>' or '?'
+  bool intermediate_ = false;
+  bool malformed_ = false;
+  int length_ = 0;
+  std::array<uint8_t, 3> mouseBytes_{};
+  int mouseCount_ = 0;
+
+  // Kitty protocol: the modifier keys held, as the PC has been told.
+  std::array<bool, 6> held_{};
+  bool shiftLiftedForSpace_ = false;
+  MouseButtons buttons_{};
+};
+
+}  // namespace console

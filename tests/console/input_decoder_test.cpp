@@ -1,0 +1,268 @@
+#include "console/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace console {
+
+void PrintTo(const InputEvent& e, std::ostream* os) {
+  if (e.kind == InputEvent::Kind::MOUSE)
+    *os << "mouse(" << e.mouse.col << "," << e.mouse.row << " L" << e.mouse.buttons.left << " R"
+        << e.mouse.buttons.right << " M" << e.mouse.buttons.middle << ")";
+  else
+    *os << (e.kind == InputEvent::Kind::KEYS ? "keys" : "end") << "(" << int(e.codeCount) << ")";
+}
+
+namespace {
+
+using namespace std::string_literals;
+using Codes = std::vector<uint8_t>;
+
+std::vector<Codes> KeyCodes(const std::vector<InputEvent>& events) {
+  std::vector<Codes> result;
+  for (const InputEvent& e : events) {
+    EXPECT_EQ(e.kind, InputEvent::Kind::KEYS);
+    result.emplace_back(e.codes.begin(), e.codes.begin() + e.codeCount);
+  }
+  return result;
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Codes> events;
+};
+
+void ExpectKeys(InputDecoder& decoder, const KeyCase& c) {
+  std::vector<InputEvent> out;
+  decoder.feed(c.bytes, out);
+  EXPECT_EQ(KeyCodes(out), c.events) << c.name;
+  EXPECT_FALSE(decoder.hasPending()) << c.name;
+}
+
+TEST(InputDecoder, TypedCharactersAndControlKeys) {
+  const KeyCase cases[] = {
+      {"letter", "a", {{0x1E, 0x9E}}},
+      {"capital", "A", {{0x2A, 0x1E, 0x9E, 0xAA}}},
+      {"digit", "7", {{0x08, 0x88}}},
+      {"shifted digit", "(", {{0x2A, 0x0A, 0x8A, 0xAA}}},
+      {"plus", "+", {{0x2A, 0x0D, 0x8D, 0xAA}}},
+      {"slash", "/", {{0x35, 0xB5}}},
+      {"tilde", "~", {{0x2A, 0x29, 0xA9, 0xAA}}},
+      {"quote", "\"", {{0x2A, 0x28, 0xA8, 0xAA}}},
+      {"space", " ", {{0x39, 0xB9}}},
+      {"CR", "\r", {{0x1C, 0x9C}}},
+      {"LF", "\n", {{0x1C, 0x9C}}},
+      {"tab", "\t", {{0x0F, 0x8F}}},
+      {"DEL", "\x7f", {{0x0E, 0x8E}}},
+      {"BS", "\x08", {{0x0E, 0x8E}}},
+      {"Ctrl+A", "\x01", {{0x1D, 0x1E, 0x9E, 0x9D}}},
+      {"Ctrl+C", "\x03", {{0x1D, 0x2E, 0xAE, 0x9D}}},
+      {"Ctrl+Z", "\x1a", {{0x1D, 0x2C, 0xAC, 0x9D}}},
+      {"Alt+x", "\x1bx", {{0x38, 0x2D, 0xAD, 0xB8}}},
+      {"repeated digits", "999", {{0x0A, 0x8A}, {0x0A, 0x8A}, {0x0A, 0x8A}}},
+      {"repeated shifted", "((", {{0x2A, 0x0A, 0x8A, 0xAA}, {0x2A, 0x0A, 0x8A, 0xAA}}},
+      {"hot-key fallback", "\x00"s, {{0x36, 0x39, 0xB9, 0xB6}}},
+      {"non-ASCII dropped", "\xc3\xa9z", {{0x2C, 0xAC}}},
+  };
+  InputDecoder decoder;
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+TEST(InputDecoder, CursorEditingAndFunctionKeys) {
+  const KeyCase cases[] = {
+      {"up", "\x1b[A", {{0xE0, 0x48, 0xE0, 0xC8}}},
+      {"down SS3", "\x1bOB", {{0xE0, 0x50, 0xE0, 0xD0}}},
+      {"right", "\x1b[C", {{0xE0, 0x4D, 0xE0, 0xCD}}},
+      {"left", "\x1b[D", {{0xE0, 0x4B, 0xE0, 0xCB}}},
+      {"home", "\x1b[H", {{0xE0, 0x47, 0xE0, 0xC7}}},
+      {"end", "\x1b[F", {{0xE0, 0x4F, 0xE0, 0xCF}}},
+      {"home tilde", "\x1b[1~", {{0xE0, 0x47, 0xE0, 0xC7}}},
+      {"end tilde", "\x1b[4~", {{0xE0, 0x4F, 0xE0, 0xCF}}},
+      {"insert", "\x1b[2~", {{0xE0, 0x52, 0xE0, 0xD2}}},
+      {"delete", "\x1b[3~", {{0xE0, 0x53, 0xE0, 0xD3}}},
+      {"page up", "\x1b[5~", {{0xE0, 0x49, 0xE0, 0xC9}}},
+      {"page down", "\x1b[6~", {{0xE0, 0x51, 0xE0, 0xD1}}},
+      {"shift+up", "\x1b[1;2A", {{0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA}}},
+      {"ctrl+left", "\x1b[1;5D", {{0x1D, 0xE0, 0x4B, 0xE0, 0xCB, 0x9D}}},
+      {"alt+page down", "\x1b[6;3~", {{0x38, 0xE0, 0x51, 0xE0, 0xD1, 0xB8}}},
+      {"ctrl+shift+delete", "\x1b[3;6~", {{0x1D, 0x2A, 0xE0, 0x53, 0xE0, 0xD3, 0xAA, 0x9D}}},
+      {"F1", "\x1bOP", {{0x3B, 0xBB}}},
+      {"F4", "\x1bOS", {{0x3E, 0xBE}}},
+      {"shift+F3", "\x1b[1;2R", {{0x2A, 0x3D, 0xBD, 0xAA}}},
+      {"F5", "\x1b[15~", {{0x3F, 0xBF}}},
+      {"F10", "\x1b[21~", {{0x44, 0xC4}}},
+      {"F12", "\x1b[24~", {{0x58, 0xD8}}},
+      {"ctrl+F11", "\x1b[23;5~", {{0x1D, 0x57, 0xD7, 0x9D}}},
+      {"shift+tab", "\x1b[Z", {{0x2A, 0x0F, 0x8F, 0xAA}}},
+      {"keypad enter", "\x1bOM", {{0xE0, 0x1C, 0xE0, 0x9C}}},
+      {"answers and reports are swallowed", "\x1b[?1u\x1b[?62;22c\x1b[12;40R\x1b[I", {}},
+      {"unknown sequence", "\x1b[99~\x1b[1;2X", {}},
+  };
+  InputDecoder decoder;
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+TEST(InputDecoder, LoneEscWaitsForFlushPending) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out;
+  decoder.feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(decoder.hasPending());
+  decoder.flushPending(out);
+  EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x01, 0x81}}));
+
+  out.clear();
+  decoder.feed("\x1b\x1b", out);  // two presses of Esc
+  decoder.flushPending(out);
+  EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x01, 0x81}, {0x01, 0x81}}));
+
+  out.clear();
+  decoder.feed("\x1b[", out);  // Alt+[ looks like a sequence until nothing follows
+  decoder.flushPending(out);
+  EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x38, 0x1A, 0x9A, 0xB8}}));
+
+  out.clear();
+  decoder.feed("\x1b[1;", out);  // an unfinished sequence is dropped
+  decoder.flushPending(out);
+  decoder.feed("q", out);
+  EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x10, 0x90}}));
+}
+
+TEST(InputDecoder, SequenceSplitAcrossChunks) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out;
+  for (std::string_view chunk : {"\x1b", "[1;", "5A", "\x1b[<0;1", "0;5M"})
+    decoder.feed(chunk, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(KeyCodes({out[0]}), (std::vector<Codes>{{0x1D, 0xE0, 0x48, 0xE0, 0xC8, 0x9D}}));
+  EXPECT_EQ(out[1], InputEvent::mouseReport({9, 4, {.left = true}}));
+}
+
+TEST(InputDecoder, EndOfInputFlushesAndReports) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out;
+  decoder.feed("\x1b", out);
+  decoder.endOfInput(out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], InputEvent::keys({0x01, 0x81}));
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::END_OF_INPUT);
+}
+
+struct MouseCase {
+  const char* name;
+  std::string bytes;
+  std::vector<MouseEvent> events;
+};
+
+std::string X10(int button, int x, int y) {
+  return "\x1b[M"s + static_cast<char>(32 + button) + static_cast<char>(32 + x) +
+         static_cast<char>(32 + y);
+}
+
+TEST(InputDecoder, MouseReportsRelativeToTheCentredScreen) {
+  const MouseCase cases[] = {
+      {"SGR press and release",
+       "\x1b[<0;21;4M\x1b[<0;21;4m",
+       {{10, 1, {.left = true}}, {10, 1, {}}}},
+      {"SGR right button",
+       "\x1b[<2;50;20M\x1b[<2;50;20m",
+       {{39, 17, {.right = true}}, {39, 17, {}}}},
+      {"SGR drag keeps the button",
+       "\x1b[<0;11;3M\x1b[<32;12;3M\x1b[<0;12;3m",
+       {{0, 0, {.left = true}}, {1, 0, {.left = true}}, {1, 0, {}}}},
+      {"SGR motion without buttons", "\x1b[<35;30;10M", {{19, 7, {}}}},
+      {"margin clamps to the edge",
+       "\x1b[<0;1;1M\x1b[<0;200;60m",
+       {{0, 0, {.left = true}}, {79, 24, {}}}},
+      {"wheel ignored", "\x1b[<64;20;5M\x1b[<65;20;5M", {}},
+      {"legacy press and release",
+       X10(0, 21, 4) + X10(3, 22, 4),
+       {{10, 1, {.left = true}}, {11, 1, {}}}},
+      {"legacy middle drag",
+       X10(1, 15, 5) + X10(33, 16, 5),
+       {{4, 2, {.middle = true}}, {5, 2, {.middle = true}}}},
+      {"legacy far column", X10(2, 200, 20), {{79, 17, {.right = true}}}},
+  };
+  for (const MouseCase& c : cases) {
+    InputDecoder decoder;
+    decoder.setOrigin({2, 10});
+    std::vector<InputEvent> out;
+    decoder.feed(c.bytes, out);
+    std::vector<InputEvent> expected;
+    for (const MouseEvent& m : c.events) expected.push_back(InputEvent::mouseReport(m));
+    EXPECT_EQ(out, expected) << c.name;
+  }
+}
+
+TEST(InputDecoder, KittyReportsBecomeRealMakeAndBreakCodes) {
+  const KeyCase cases[] = {
+      {"press", "\x1b[97u", {{0x1E}}},
+      {"repeat is a typematic make", "\x1b[97;1:2u", {{0x1E}}},
+      {"release", "\x1b[97;1:3u", {{0x9E}}},
+      {"enter", "\x1b[13u\x1b[13;1:3u", {{0x1C}, {0x9C}}},
+      {"tab", "\x1b[9u", {{0x0F}}},
+      {"backspace", "\x1b[127u", {{0x0E}}},
+      {"escape", "\x1b[27u\x1b[27;1:3u", {{0x01}, {0x81}}},
+      {"arrow", "\x1b[A\x1b[1;1:3A", {{0xE0, 0x48}, {0xE0, 0xC8}}},
+      {"delete", "\x1b[3~\x1b[3;1:3~", {{0xE0, 0x53}, {0xE0, 0xD3}}},
+      {"F1", "\x1b[P\x1b[1;1:3P", {{0x3B}, {0xBB}}},
+      {"keypad plus", "\x1b[57413u", {{0x4E}}},
+      {"right shift", "\x1b[57447;2u\x1b[57447;1:3u", {{0x36}, {0xB6}}},
+      {"right ctrl", "\x1b[57448;5u\x1b[57448;1:3u", {{0xE0, 0x1D}, {0xE0, 0x9D}}},
+      {"hot key",
+       "\x1b[57447;2u\x1b[32;2u\x1b[32;2:3u\x1b[57447;1:3u",
+       {{0x36}, {0x39}, {0xB9}, {0xB6}}},
+      {"shifted letter carries no extra shift",
+       "\x1b[57441;2u\x1b[97;2u\x1b[97;2:3u\x1b[57441;1:3u",
+       {{0x2A}, {0x1E}, {0x9E}, {0xAA}}},
+      {"Ctrl+Space is not the hot key", "\x00"s, {{0x1D, 0x39, 0xB9, 0x9D}}},
+      {"pasted text still types", "a", {{0x1E, 0x9E}}},
+  };
+  InputDecoder decoder;
+  decoder.setKittyActive(true);
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+TEST(InputDecoder, KittyLeftShiftSpaceIsAPlainSpace) {
+  const KeyCase cases[] = {
+      {"shift released after space",
+       "\x1b[57441;2u\x1b[32;2u\x1b[32;2:3u\x1b[57441;1:3u",
+       {{0x2A}, {0xAA, 0x39}, {0xB9, 0x2A}, {0xAA}}},
+      {"shift released before space",
+       "\x1b[57441;2u\x1b[32;2u\x1b[57441;1:3u\x1b[32;1:3u",
+       {{0x2A}, {0xAA, 0x39}, {0xB9}}},
+      {"a letter while space is held gets its shift back",
+       "\x1b[57441;2u\x1b[32;2u\x1b[98;2u\x1b[98;2:3u\x1b[32;2:3u\x1b[57441;1:3u",
+       {{0x2A}, {0xAA, 0x39}, {0x2A, 0x30}, {0xB0}, {0xB9}, {0xAA}}},
+      {"left shift with ctrl keeps both",
+       "\x1b[57442;5u\x1b[57441;6u\x1b[32;6u\x1b[32;6:3u",
+       {{0x1D}, {0x2A}, {0x39}, {0xB9}}},
+  };
+  for (const KeyCase& c : cases) {
+    InputDecoder decoder;
+    decoder.setKittyActive(true);
+    ExpectKeys(decoder, c);
+  }
+}
+
+TEST(InputDecoder, KittyFormsWithoutTheProtocolAreWholeStrokes) {
+  const KeyCase cases[] = {
+      {"ctrl+a", "\x1b[97;5u", {{0x1D, 0x1E, 0x9E, 0x9D}}},
+      {"release dropped", "\x1b[97;1:3u", {}},
+  };
+  InputDecoder decoder;
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+TEST(InputDecoder, OverlongSequenceIsDroppedSafely) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out;
+  decoder.feed("\x1b[" + std::string(500, '9') + ";" + std::string(200, ';') + "u" + "k", out);
+  EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x25, 0xA5}}));
+}
+
+}  // namespace
+}  // namespace console
