@@ -30,6 +30,17 @@ std::string Shorten(std::string part) {
   return part;
 }
 
+// A sign right after an exponent letter that follows a digit or point, as
+// in "1E+20", belongs to the exponent: the written form of a part with an
+// exponent must read back as itself.
+bool IsExponentSign(const std::string& text, std::size_t sign) {
+  if (sign < 2) return false;
+  const char letter = text[sign - 1];
+  const char before = text[sign - 2];
+  const bool isLetter = letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd';
+  return isLetter && ((before >= '0' && before <= '9') || before == '.');
+}
+
 }  // namespace
 
 std::string ComplexToText(const Complex& value) {
@@ -58,8 +69,12 @@ void TextToComplex(const std::string& text, Complex& result, int16_t& errorCode)
   } else {
     u = std::min(i, j);
   }
-  // The last sign at or before the unit; npos when there is none or no unit.
-  const std::size_t s = u == std::string::npos ? std::string::npos : text.find_last_of("+-", u);
+  // The last sign at or before the unit that is not an exponent's sign;
+  // npos when there is none or no unit.
+  std::size_t s = u == std::string::npos ? std::string::npos : text.find_last_of("+-", u);
+  while (s != std::string::npos && IsExponentSign(text, s)) {
+    s = s == 0 ? std::string::npos : text.find_last_of("+-", s - 1);
+  }
   try {
     Complex read{0.0f, 0.0f};
     const std::string_view view(text);
