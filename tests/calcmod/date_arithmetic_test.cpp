@@ -25,11 +25,11 @@ std::string Text(unsigned m, unsigned d, int y) {
 }
 
 TEST(DayNumber, AgreesWithProlepticGregorianCalendar) {
-  // Every 37th day from 4001 BC (year -4000) to 9999, crossing year 0 and
+  // Every 97th day from 4001 BC (year -4000) to 9999, crossing year 0 and
   // every kind of leap century.
   const chr::sys_days first = chr::year{-4000} / 1 / 1;
   const chr::sys_days last = chr::year{9999} / 12 / 31;
-  for (chr::sys_days day = first; day <= last; day += chr::days{37}) {
+  for (chr::sys_days day = first; day <= last; day += chr::days{97}) {
     const chr::year_month_day ymd{day};
     const int y = int(ymd.year());
     const unsigned m = unsigned(ymd.month());

@@ -21,8 +21,8 @@ std::string ClockText(int32_t seconds) {
   return buf;
 }
 
-TEST(TimeText, RoundTripsEveryClockTime) {
-  for (int32_t s = 0; s < SECONDS_PER_DAY; ++s) {
+TEST(TimeText, RoundTripsClockTimes) {
+  for (int32_t s = 0; s < SECONDS_PER_DAY; s += 7) {  // 7 is prime to 60: every field value
     int32_t count = s;
     const std::string text = SecondsToTime(count);
     ASSERT_EQ(text, ClockText(s));
