@@ -1,0 +1,190 @@
+#include "console/terminal_session.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/kitty_probe.h"
+#include "console/terminal_signals.h"
+
+namespace console {
+namespace {
+
+// Alternate screen; mouse button reports, drags, and the SGR form of both.
+constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+// Kitty flags 2 (press, repeat and release) and 8 (every key as an escape code).
+constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
+constexpr std::string_view KITTY_POP = "\x1b[<u";
+constexpr std::string_view LEAVE =
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+int OpenControllingTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open the terminal /dev/tty");
+  return fd;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(SessionOptions options)
+    : TerminalSession(OpenControllingTerminal(), options) {}
+
+TerminalSession::TerminalSession(int ttyFd, SessionOptions options)
+    : fd_(ttyFd), options_(options) {
+  try {
+    start();
+  } catch (...) {
+    restore();
+    if (signalsInstalled_) signals::Uninstall();
+    close(fd_);
+    throw;
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+  if (signalsInstalled_) signals::Uninstall();
+  close(fd_);
+}
+
+void TerminalSession::start() {
+  if (tcgetattr(fd_, &saved_) != 0) Fail("not a terminal");
+  if (options_.handleSignals) {
+    signals::Install(fd_, saved_, restoreSequence());
+    signalsInstalled_ = true;
+  }
+  enterRaw();
+  if (options_.probeKitty) probeKitty();
+  if (!write(enterSequence())) Fail("cannot write to the terminal");
+  if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
+}
+
+void TerminalSession::enterRaw() {
+  termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW keeps keys typed ahead of start-up (and early answers to the probe).
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) Fail("cannot set raw mode");
+  raw_ = true;
+  if (signalsInstalled_) signals::SetRawMode(true);
+}
+
+void TerminalSession::probeKitty() {
+  if (!write(KittyProbe::QUERY)) return;
+  KittyProbe probe;
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(options_.probeTimeoutMs);
+  while (probe.result() == KittyProbe::Result::WAITING) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{fd_, POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(p.revents & POLLIN)) break;  // no answer in time: no protocol
+    char buffer[256];
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    probe.feed({buffer, static_cast<size_t>(n)});
+  }
+  // A late answer is swallowed by the input decoder.
+  kittyActive_ = probe.result() == KittyProbe::Result::KITTY;
+  pending_ = probe.leftover();
+}
+
+std::string TerminalSession::enterSequence() const {
+  std::string sequence(ENTER);
+  if (kittyActive_) sequence += KITTY_PUSH;
+  return sequence;
+}
+
+std::string TerminalSession::restoreSequence() const {
+  std::string sequence;
+  if (kittyActive_) sequence += KITTY_POP;
+  sequence += LEAVE;
+  return sequence;
+}
+
+void TerminalSession::restore() {
+  if (!raw_) return;
+  raw_ = false;
+  if (signalsInstalled_) signals::SetRawMode(false);
+  write(restoreSequence());
+  tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+int TerminalSession::signalFd() const {
+  return signalsInstalled_ ? signals::PipeReadFd() : -1;
+}
+
+std::array<pollfd, 2> TerminalSession::pollable() const {
+  return {pollfd{fd_, POLLIN, 0}, pollfd{signalFd(), POLLIN, 0}};
+}
+
+WindowSize TerminalSession::windowSize() const {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
+  return {ws.ws_row, ws.ws_col};
+}
+
+ReadStatus TerminalSession::read(std::string& into) {
+  if (!pending_.empty()) {
+    into += pending_;
+    pending_.clear();
+    return ReadStatus::DATA;
+  }
+  char buffer[4096];
+  ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    into.append(buffer, static_cast<size_t>(n));
+    return ReadStatus::DATA;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadStatus::NOTHING;
+  return ReadStatus::END;  // 0 (end of input) or EIO (hang-up)
+}
+
+SignalNews TerminalSession::takeSignals() {
+  SignalNews news;
+  if (!signalsInstalled_) return news;
+  char bytes[64];
+  ssize_t n;
+  while ((n = ::read(signals::PipeReadFd(), bytes, sizeof bytes)) > 0)
+    for (ssize_t i = 0; i < n; ++i) {
+      news.resized |= bytes[i] == signals::RESIZED;
+      news.resumed |= bytes[i] == signals::CONTINUED;
+    }
+  if (news.resumed) {
+    // The stop restored the terminal (or someone else used it): take it over again.
+    raw_ = false;
+    enterRaw();
+    write(enterSequence());
+  }
+  return news;
+}
+
+bool TerminalSession::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, -1);
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace console

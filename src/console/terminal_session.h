@@ -1,0 +1,87 @@
+#pragma once
+
+#include <poll.h>
+#include <termios.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct WindowSize {
+  int rows = 25;
+  int cols = 80;
+
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+struct SessionOptions {
+  // How long start-up waits for the terminal's answer to the kitty query.
+  int probeTimeoutMs = 200;
+  bool probeKitty = true;
+  // Install the process-wide signal handlers (only one session may do so).
+  bool handleSignals = true;
+};
+
+// What the signal pipe reported since the last call.
+struct SignalNews {
+  bool resized = false;
+  bool resumed = false;  // back from a stop: raw mode re-entered, redraw everything
+};
+
+enum class ReadStatus { DATA, NOTHING, END };
+
+// The user's terminal while TALLYPOP runs. Opens the controlling terminal so that
+// standard output stays free, switches it to raw mode and the alternate screen,
+// turns on mouse reports (and the kitty keyboard protocol when the terminal has it),
+// and puts everything back on every way out: destruction, an uncaught exception,
+// SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and around SIGTSTP.
+class TerminalSession {
+ public:
+  explicit TerminalSession(SessionOptions options = {});
+  // Takes over an open terminal (e.g. a pseudo-terminal in tests); closes it at the end.
+  explicit TerminalSession(int ttyFd, SessionOptions options = {});
+  ~TerminalSession();
+
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  int ttyFd() const { return fd_; }
+  int signalFd() const;  // -1 without signal handling
+  // The terminal and the signal pipe, ready for poll() with the caller's timeout.
+  std::array<pollfd, 2> pollable() const;
+
+  WindowSize windowSize() const;
+  bool kittyActive() const { return kittyActive_; }
+
+  // Appends what the terminal sent (call when poll() says the terminal is readable).
+  // END when the terminal hung up or reached end of input.
+  ReadStatus read(std::string& into);
+
+  // Drains the signal pipe. On a resume from a stop it re-enters raw mode.
+  SignalNews takeSignals();
+
+  // Writes everything, retrying on interruption. False when the terminal is gone.
+  bool write(std::string_view bytes);
+
+  // Puts the terminal back as it was (also done by the destructor); idempotent.
+  void restore();
+
+ private:
+  void start();
+  void enterRaw();
+  void probeKitty();
+  std::string enterSequence() const;
+  std::string restoreSequence() const;
+
+  int fd_ = -1;
+  SessionOptions options_;
+  termios saved_{};
+  bool raw_ = false;
+  bool kittyActive_ = false;
+  bool signalsInstalled_ = false;
+  std::string pending_;  // typed before the probe finished
+};
+
+}  // namespace console

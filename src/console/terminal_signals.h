@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include <termios.h>
+
+namespace console {
+
+// Process-wide signal handling for the one terminal session. Handlers only do
+// async-signal-safe things: a byte into a self-pipe for the caller's poll loop
+// (SIGWINCH 'W', SIGCONT 'C'), and for SIGINT, SIGTERM and SIGHUP an emergency
+// restore of the terminal followed by _exit(128 + signal). SIGTSTP restores the
+// terminal and stops the process; SIGCONT then asks for re-entry through the pipe.
+namespace signals {
+
+inline constexpr char RESIZED = 'W';
+inline constexpr char CONTINUED = 'C';
+
+// Installs the handlers and records what restoring means. Throws if installed twice.
+void Install(int ttyFd, const termios& saved, std::string_view restoreSequence);
+void Uninstall();
+
+// Updates the bytes written on an emergency restore (e.g. once the kitty protocol is on).
+void SetRestoreSequence(std::string_view restoreSequence);
+
+int PipeReadFd();
+
+// Writes the restore sequence and puts the saved terminal modes back. Safe in a
+// signal handler and idempotent until the session re-enters raw mode.
+void EmergencyRestore();
+// Whether the terminal is in raw mode now, i.e. whether an emergency restore has work.
+void SetRawMode(bool raw);
+
+}  // namespace signals
+}  // namespace console
