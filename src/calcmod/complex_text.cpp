@@ -13,7 +13,8 @@ namespace {
 
 std::string Part(float value, bool imaginary) {
   if (value < 0) return NumberToText(value);
-  return (imaginary ? "+" : "") + NumberToTextNoBlank(value);
+  std::string part = imaginary ? "+" : "";
+  return part += NumberToTextNoBlank(value);
 }
 
 std::string Shorten(std::string part) {

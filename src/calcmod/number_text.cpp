@@ -95,6 +95,8 @@ Decimal RoundedDigits(T magnitude, int limit) {
   return out;
 }
 
+// Built by appending only: GCC 12 warns falsely (-Wrestrict) on
+// "literal" + temporary string when optimising.
 std::string Layout(const Decimal& d, int limit, char letter) {
   const int n = static_cast<int>(d.digits.size());
   const int e = d.exponent;
@@ -102,22 +104,20 @@ std::string Layout(const Decimal& d, int limit, char letter) {
   if (std::abs(e) <= limit && e + n <= limit) {
     const int p = e + n;
     if (p <= 0) {
-      text = "." + std::string(-p, '0') + d.digits;
+      text.append(1, '.').append(-p, '0').append(d.digits);
     } else if (p >= n) {
-      text = d.digits + std::string(p - n, '0');
+      text.append(d.digits).append(p - n, '0');
     } else {
-      text = d.digits.substr(0, p) + "." + d.digits.substr(p);
+      text.append(d.digits, 0, p).append(1, '.').append(d.digits, p);
     }
     return text;
   }
-  text = d.digits.substr(0, 1);
-  if (n > 1) text += "." + d.digits.substr(1);
+  text.append(d.digits, 0, 1);
+  if (n > 1) text.append(1, '.').append(d.digits, 1);
   const int shown = e + n - 1;
-  text += letter;
-  text += shown < 0 ? '-' : '+';
-  std::string magnitude = std::to_string(std::abs(shown));
-  if (magnitude.size() < 2) magnitude.insert(0, "0");
-  return text + magnitude;
+  text.append(1, letter).append(1, shown < 0 ? '-' : '+');
+  if (std::abs(shown) < 10) text.append(1, '0');
+  return text.append(std::to_string(std::abs(shown)));
 }
 
 template <typename T>
@@ -126,7 +126,8 @@ std::string GeneralForm(T value, int limit, char letter) {
   if (std::isinf(value)) throw RunTimeError(ERR_OVERFLOW);
   // Negative zero is not negative: it shows as " 0".
   const char sign = value < 0 ? '-' : ' ';
-  return sign + Layout(RoundedDigits(std::fabs(value), limit), limit, letter);
+  std::string text(1, sign);
+  return text.append(Layout(RoundedDigits(std::fabs(value), limit), limit, letter));
 }
 
 std::string DropBlank(std::string text) {
