@@ -166,6 +166,7 @@ SignalNews TerminalSession::takeSignals() {
     raw_ = false;
     enterRaw();
     write(enterSequence());
+    news.resized = true;  // the window may have changed while we were stopped
   }
   return news;
 }

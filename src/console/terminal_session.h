@@ -28,6 +28,7 @@ struct SessionOptions {
 struct SignalNews {
   bool resized = false;
   bool resumed = false;  // back from a stop: raw mode re-entered, redraw everything
+                         // (resized is then set too: ask for the size again)
 };
 
 enum class ReadStatus { DATA, NOTHING, END };
