@@ -1,0 +1,101 @@
+#include "console/machine_console.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+#include "console/screen_snapshot.h"
+
+namespace console {
+
+namespace {
+// How long a lone ESC waits for the rest of an escape sequence.
+constexpr int ESCAPE_WAIT_MS = 30;
+}  // namespace
+
+MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode)
+    : machine_(machine),
+      session_(session),
+      renderer_(colorMode, [this](std::string_view b) { session_.write(b); }),
+      bell_([this](std::string_view b) { session_.write(b); }) {
+  decoder_.setKittyActive(session_.kittyActive());
+  fitToTerminal();
+  machine_.pit().setSpeakerListener([this](bool on, uint32_t) { bell_.speaker(on); });
+  machine_.setHostEvents(this);
+}
+
+MachineConsole::~MachineConsole() {
+  machine_.setHostEvents(nullptr);
+  machine_.pit().setSpeakerListener(nullptr);
+}
+
+void MachineConsole::fitToTerminal() {
+  const WindowSize size = session_.windowSize();
+  renderer_.resize(size.rows, size.cols);
+  decoder_.setOrigin(renderer_.origin());
+}
+
+void MachineConsole::draw() {
+  SnapshotScreen(machine_.memory(), screen_);
+  renderer_.render(screen_);
+}
+
+void MachineConsole::wait(uint64_t timeoutNs) {
+  if (gone_) {
+    machine_.requestStop();
+    return;
+  }
+  draw();
+  int timeoutMs = int((timeoutNs + 999999) / 1000000);
+  if (decoder_.hasPending() && timeoutMs > ESCAPE_WAIT_MS) timeoutMs = ESCAPE_WAIT_MS;
+  std::array<pollfd, 2> fds = session_.pollable();
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  const int ready = ::poll(fds.data(), count, timeoutMs);
+  if (ready < 0) {
+    if (errno != EINTR) gone_ = true;
+    return;
+  }
+  if (ready == 0) {
+    if (decoder_.hasPending()) {
+      events_.clear();
+      decoder_.flushPending(events_);
+      deliver(events_);
+    }
+    return;
+  }
+  if (count == 2 && (fds[1].revents & POLLIN)) {
+    const SignalNews news = session_.takeSignals();
+    if (news.resized) fitToTerminal();
+    if (news.resumed) renderer_.invalidate();
+    if (news.resized || news.resumed) draw();
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal();
+}
+
+void MachineConsole::readTerminal() {
+  bytes_.clear();
+  events_.clear();
+  const ReadStatus status = session_.read(bytes_);
+  if (!bytes_.empty()) decoder_.feed(bytes_, events_);
+  if (status == ReadStatus::END) decoder_.endOfInput(events_);
+  deliver(events_);
+}
+
+void MachineConsole::deliver(const std::vector<InputEvent>& events) {
+  for (const InputEvent& event : events) {
+    switch (event.kind) {
+      case InputEvent::Kind::KEYS:
+        machine_.keyboard().queue(std::span<const uint8_t>(event.codes.data(), event.codeCount));
+        break;
+      case InputEvent::Kind::MOUSE:
+        if (mouseSink_) mouseSink_(event.mouse);
+        break;
+      case InputEvent::Kind::END_OF_INPUT:
+        gone_ = true;
+        machine_.requestStop();
+        break;
+    }
+  }
+}
+
+}  // namespace console

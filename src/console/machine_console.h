@@ -1,0 +1,51 @@
+#pragma once
+// The bridge between the user's terminal and the machine in real time: while the
+// machine waits, it draws the machine's screen, reads the terminal, and queues
+// keys into the keyboard controller and clicks into the mouse driver.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/bell.h"
+#include "console/input_decoder.h"
+#include "console/renderer.h"
+#include "console/terminal_session.h"
+#include "console/text_screen.h"
+#include "pc/host_events.h"
+#include "pc/machine.h"
+
+namespace console {
+
+class MachineConsole : public pc::HostEvents {
+ public:
+  using MouseSink = std::function<void(const MouseEvent&)>;
+
+  MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode);
+  ~MachineConsole() override;
+
+  void setMouseSink(MouseSink sink) { mouseSink_ = std::move(sink); }
+  void wait(uint64_t timeoutNs) override;
+  // Draws the machine's screen now (only the cells that changed).
+  void draw();
+  // The terminal hung up or reached the end of its input.
+  bool terminalGone() const { return gone_; }
+
+ private:
+  void readTerminal();
+  void deliver(const std::vector<InputEvent>& events);
+  void fitToTerminal();
+
+  pc::Machine& machine_;
+  TerminalSession& session_;
+  Renderer renderer_;
+  InputDecoder decoder_;
+  Bell bell_;
+  TextScreen screen_{};
+  MouseSink mouseSink_;
+  std::vector<InputEvent> events_;
+  std::string bytes_;
+  bool gone_ = false;
+};
+
+}  // namespace console
