@@ -1,0 +1,27 @@
+#pragma once
+// The file services' own critical-error handler: installed into vector 24h
+// around each DOS call, it records the device error code and fails the call,
+// so DOS never asks the user "Abort, Retry, Fail".
+
+#include <cstdint>
+
+#include "devices/device_context.h"
+
+namespace devices {
+
+class CriticalErrorTrap {
+ public:
+  explicit CriticalErrorTrap(DeviceContext& context);
+
+  // Runs DOS call `regs` (int 21h) with the trap in vector 24h and returns
+  // the DeviceStatus: the recorded device code, else 256 + DOS's error code
+  // when carry is set, else 0.
+  int16_t call(pc::Regs& regs);
+
+ private:
+  DeviceContext& context_;
+  pc::Far handler_{};
+  uint8_t deviceCode_ = 0;
+};
+
+}  // namespace devices
