@@ -1,0 +1,59 @@
+#pragma once
+// The resident kernel: the program's entry point, which records the machine's
+// state and starts the application, and the twelve entries the application
+// calls. Staying resident (installation, the hot key, swapping, pop-up and
+// removal) is not built yet: GoToSleep and RemoveFromMemory report that.
+
+#include <functional>
+#include <string>
+
+#include "kernel/kernel_entries.h"
+#include "kernel/kernel_settings.h"
+#include "pc/machine.h"
+
+namespace kernel {
+
+// Paragraphs between the PSP and the application's data segment: the kernel's
+// data, its handlers and its stack.
+inline constexpr uint16_t KERNEL_PARAGRAPHS = 0x100;
+
+class Kernel : public KernelEntries {
+ public:
+  // The application: started with the kernel's entries and its data segment,
+  // it returns the program's exit code.
+  using Application = std::function<int(KernelEntries&, uint16_t dataSegment)>;
+
+  explicit Kernel(pc::Machine& machine) : machine_(machine) {}
+
+  // The program's entry point, run in the program's task with `psp` current.
+  int ProgramEntry(uint16_t psp, const Application& application);
+
+  void ProbeFreeMemory(int16_t& distance, int16_t& status) override;
+  void SetKernelScreenArea(int16_t sizeBytes) override;
+  void KeepScreenOnReturn() override;
+  void RegisterResidentCopy(std::string_view name, int16_t id, int16_t& status) override;
+  void SetSwapFileTag(std::string_view tag) override;
+  void AllowSwapFileReuse() override;
+  void UseDiskSwap(std::string_view directory, int16_t& status) override;
+  void UseDosMemory() override;
+  void UseExpandedMemory(int16_t& status) override;
+  void GoToSleep(int16_t& keyOrMode, int16_t& maskOrReason, int16_t& status) override;
+  void SetVideoMode(int16_t mode) override;
+  void RemoveFromMemory(int16_t& status) override;
+
+  const KernelSettings& settings() const { return settings_; }
+  const StartRecords& records() const { return records_; }
+
+ private:
+  void detectDisplay();
+  void detectMouse();
+  void detectExpandedMemory();
+  bool dosVersionOk();
+  uint16_t swapAreaParagraphs() const;
+
+  pc::Machine& machine_;
+  KernelSettings settings_{};
+  StartRecords records_{};
+};
+
+}  // namespace kernel
