@@ -77,7 +77,17 @@ TextScreen MouseDriver::screen() const {
 
 void MouseDriver::hostEvent(uint16_t col, uint16_t row, uint8_t buttons) {
   if (!present_) return;
-  queue_.push_back(HostState{col, row, uint8_t(buttons & BUTTON_BITS)});
+  const HostState next{col, row, uint8_t(buttons & BUTTON_BITS)};
+  // A move behind a move only updates the position, so that a program that
+  // does not poll does not make the queue grow; button changes all stay.
+  if (!queue_.empty()) {
+    const uint8_t before = queue_.size() >= 2 ? queue_[queue_.size() - 2].buttons : buttons_;
+    if (queue_.back().buttons == before && next.buttons == before) {
+      queue_.back() = next;
+      return;
+    }
+  }
+  queue_.push_back(next);
 }
 
 bool MouseDriver::canDeliver() const {
@@ -151,6 +161,7 @@ void MouseDriver::reset(Regs& regs) {
   const TextScreen now = screen();
   moveTo(now.widthPixels() / 2, now.heightPixels() / 2);
   handler_.mask = 0;
+  unseen_ = 0;  // a press from before the reset holds no release back
   regs.ax = RESET_DONE;
   regs.bx = MOUSE_BUTTON_COUNT;
 }

@@ -166,6 +166,33 @@ TEST_F(MouseTest, MovesWhileAButtonIsUnseenStillArrive) {
   EXPECT_EQ(call(3).cx, 24);
 }
 
+TEST_F(MouseTest, UnpolledClickNeitherGrowsTheQueueNorOutlivesAReset) {
+  m.mouse().hostEvent(1, 1, MOUSE_LEFT);
+  m.mouse().hostEvent(1, 1, 0);
+  for (uint16_t col = 2; col < 60; ++col) m.mouse().hostEvent(col, 3, 0);
+  pump();
+  EXPECT_EQ(m.mouse().queued(), 2u);  // the release, then one move to the last position
+  EXPECT_EQ(m.mouse().buttons(), MOUSE_LEFT);
+  call(0);  // a program starting afresh does not inherit the old press
+  pump();
+  const Regs r = call(3);
+  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(r.cx, 59 * 8);
+  EXPECT_EQ(r.dx, 24);
+}
+
+TEST_F(MouseTest, ButtonChangesAreNeverMergedAway) {
+  m.mouse().hostEvent(1, 1, 0);
+  m.mouse().hostEvent(2, 1, MOUSE_RIGHT);  // pressed at 2, moved to 3 before delivery
+  m.mouse().hostEvent(3, 1, MOUSE_RIGHT);
+  EXPECT_EQ(m.mouse().queued(), 3u);
+  m.deliverInterrupts();
+  m.deliverInterrupts();
+  EXPECT_EQ(m.mouse().x(), 16);  // the press where it happened
+  EXPECT_EQ(m.mouse().buttons(), MOUSE_RIGHT);
+  EXPECT_EQ(call(3).cx, 24);
+}
+
 class MouseHandlerTest : public MouseTest {
  protected:
   std::vector<Regs> calls;
