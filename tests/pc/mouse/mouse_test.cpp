@@ -193,6 +193,31 @@ TEST_F(MouseTest, ButtonChangesAreNeverMergedAway) {
   EXPECT_EQ(call(3).cx, 24);
 }
 
+TEST_F(MouseTest, ProgramWaitingForAClickSeesPressAndRelease) {
+  uint16_t clickX = 0;
+  bool released = false;
+  auto poll = [&] {
+    Regs r;
+    r.ax = 3;
+    m.int86(0x33, r);
+    return r;
+  };
+  Task& program = m.tasks().create("program", [&] {
+    Regs r;
+    while ((r = poll()).bx == 0) m.halt(HaltReason::INPUT);
+    clickX = r.cx;
+    while (poll().bx != 0) m.halt(HaltReason::INPUT);
+    released = true;
+  });
+  m.setResumeTask(&program);
+  EXPECT_EQ(m.runUntilIdle().stop, RunStop::IDLE);  // nothing queued: the wait hands back
+  m.mouse().hostEvent(7, 2, MOUSE_LEFT);
+  m.mouse().hostEvent(7, 2, 0);
+  EXPECT_EQ(m.runUntilIdle().stop, RunStop::EXITED);
+  EXPECT_EQ(clickX, 56);
+  EXPECT_TRUE(released);
+}
+
 class MouseHandlerTest : public MouseTest {
  protected:
   std::vector<Regs> calls;
