@@ -1,0 +1,86 @@
+// The keyboard buffer at 0040:001E: sixteen slots holding fifteen keys, the
+// wrap from the last slot to the first, and the host side keeping keys that do
+// not fit until the program makes room.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/test_pc.h"
+
+namespace pc {
+namespace {
+
+using support::TestPc;
+
+uint16_t Word(TestPc& t, uint16_t offset) {
+  return t.peek16(Far{BDA_SEGMENT, offset});
+}
+
+TEST(KeyboardBuffer, HoldsFifteenKeysAndDropsTheSixteenth) {
+  TestPc t;
+  KeyboardBios& keyboard = t.bios().keyboard();
+  for (uint16_t i = 0; i < 15; ++i) EXPECT_TRUE(keyboard.store(uint16_t(0x1E61 + i)));
+  EXPECT_FALSE(keyboard.hasRoom());
+  EXPECT_FALSE(keyboard.store(0x2E63));
+  const std::vector<uint16_t> keys = t.bufferedKeys();
+  ASSERT_EQ(keys.size(), 15u);
+  EXPECT_EQ(keys.front(), 0x1E61);
+  EXPECT_EQ(keys.back(), 0x1E61 + 14);
+}
+
+TEST(KeyboardBuffer, TailWrapsFromTheLastSlotToTheFirst) {
+  TestPc t;
+  // Head and tail at the last slot: the buffer is empty there.
+  t.bda().setWord(bda::KEY_HEAD, 0x3C);
+  t.bda().setWord(bda::KEY_TAIL, 0x3C);
+  t.type("ab");
+  t.deliver();
+  EXPECT_EQ(Word(t, 0x3C), 0x1E61);
+  EXPECT_EQ(Word(t, 0x1E), 0x3062);
+  EXPECT_EQ(Word(t, bda::KEY_TAIL), 0x20);
+  Regs r;
+  r.setAh(0x00);
+  EXPECT_EQ(t.callInTask(0x16, r).ax, 0x1E61);
+  EXPECT_EQ(t.callInTask(0x16, r).ax, 0x3062);
+  EXPECT_EQ(Word(t, bda::KEY_HEAD), 0x20);
+}
+
+TEST(KeyboardBuffer, HostKeepsKeysUntilTheyFitAndAllArriveInOrder) {
+  TestPc t;
+  const std::string typed = "abcdefghijklmnopqrst";  // 20 keys, more than fit
+  t.type(typed);
+  std::string got;
+  t.boot([&] {
+    // Let every key that fits arrive before the first is read.
+    t.m.sti();
+    EXPECT_EQ(t.bufferedKeys().size(), 15u);
+    for (size_t i = 0; i < typed.size(); ++i) {
+      Regs r;
+      r.setAh(0x00);
+      t.m.int86(0x16, r);
+      got += char(r.al());
+    }
+  });
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::EXITED);
+  EXPECT_EQ(got, typed);
+  EXPECT_FALSE(t.m.keyboard().hasPending());
+}
+
+TEST(KeyboardBuffer, WaitingTaskGoesIdleAndGetsTheKeyQueuedLater) {
+  TestPc t;
+  uint16_t key = 0;
+  t.boot([&] {
+    Regs r;
+    r.setAh(0x00);
+    t.m.int86(0x16, r);
+    key = r.ax;
+  });
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::IDLE);
+  EXPECT_EQ(key, 0);
+  t.type("x");
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::EXITED);
+  EXPECT_EQ(key, 0x2D78);
+}
+
+}  // namespace
+}  // namespace pc
