@@ -29,8 +29,9 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
   crtStatus_.attach(ports_, config_.adapter == Adapter::MDA ? 0x3BA : 0x3DA);
   addInputSource(&keyboard_);
   nextTickNs_ = clock_.nowNs() + pit_.tickPeriodNs();
-  // Every vector starts at a bare IRET in the ROM until a device takes it.
-  const Far iret = romRoutine(nullptr);
+  // Every vector starts at a bare IRET at F000:0000 until a device takes it;
+  // offset 0 lets a caller that checks "offset 0 and an IRET there" see it.
+  const Far iret{ROM_SEGMENT, 0};
   memory_.write8(iret.linear(), OPCODE_IRET);
   for (unsigned n = 0; n < 256; ++n) setVector(uint8_t(n), iret);
   bios_ = std::make_unique<Bios>(*this);
