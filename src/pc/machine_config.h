@@ -24,9 +24,11 @@ struct MachineConfig {
   uint8_t dosMajor = 3;
   uint8_t dosMinor = 30;
   TimeMode time = TimeMode::VIRTUAL;
-  std::string driveC;   // host directory behind drive C:; empty: the current directory
-  std::string dataDir;  // where reads of a name missing on C: fall back to
-  std::string lpt1;     // host file or device behind LPT1; empty: no printer
+  std::string driveC;             // host directory behind drive C:; empty: the current directory
+  std::string dataDir;            // where reads of a name missing on C: fall back to
+  uint64_t driveCQuotaBytes = 0;  // drive C: holds at most this much; 0: no limit
+  bool driveCWriteProtected = false;  // writes to drive C: meet a write-protect error
+  std::string lpt1;                   // host file or device behind LPT1; empty: no printer
 };
 
 }  // namespace pc

@@ -1,0 +1,37 @@
+#pragma once
+// Drive C: on the host: one directory (the current one unless configured),
+// its regular files matched to DOS names case-insensitively, and the data
+// directory behind it for reads of names that drive C: does not have.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+class DriveC {
+ public:
+  DriveC(std::string root, std::string dataDir, uint64_t quotaBytes);
+
+  // The host file behind an existing DOS name on drive C:, or in the data
+  // directory when `fallBack` is set and drive C: has none.
+  std::optional<std::filesystem::path> find(const std::string& dosName, bool fallBack) const;
+  // Where a file of that name is created: the existing host file, or the
+  // upper-case name in drive C:'s directory.
+  std::filesystem::path createPath(const std::string& dosName) const;
+
+  // Bytes a file may still grow by (the quota less what the directory holds);
+  // no limit without a quota.
+  uint64_t roomBytes() const;
+  bool hasQuota() const { return quotaBytes_ != 0; }
+
+ private:
+  static std::optional<std::filesystem::path> match(const std::filesystem::path& dir,
+                                                    const std::string& dosName);
+  std::filesystem::path root_;
+  std::filesystem::path dataDir_;
+  uint64_t quotaBytes_ = 0;
+};
+
+}  // namespace pc
