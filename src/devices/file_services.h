@@ -3,6 +3,7 @@
 // and close by handle, block transfers, the command tail, a buffered line
 // reader, a line writer that keeps its file open, and the printer writer.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,11 +42,13 @@ class FileServices {
   int16_t dos(pc::Regs& regs) { return trap_.call(regs); }
   int16_t openByName(uint8_t function, uint8_t al, uint16_t cx, std::string_view name,
                      int16_t& handle);
-  int16_t seekToLastByte(int16_t handle);
+  int16_t seekToAppend(int16_t handle);
+  int16_t seek(int16_t handle, uint8_t origin, int32_t distance, uint32_t& position);
   int16_t closeHandle(int16_t handle);
-  int16_t writeBytes(int16_t handle, const uint8_t* data, uint16_t count, uint16_t& written);
-  int16_t readBytes(int16_t handle, uint8_t* data, uint16_t count, uint16_t& got);
   int16_t transferAt(int16_t handle, bool write, pc::Far at, uint16_t count, uint16_t& done);
+  int16_t writeText(int16_t handle, std::string_view text, size_t& written);
+  int16_t readText(int16_t handle, char* data, size_t count, size_t& got);
+  int16_t lineFound(std::string& buffer, int16_t& length);
   void forgetInput();
 
   DeviceContext& context_;
@@ -53,8 +56,8 @@ class FileServices {
   // ReadLine state.
   int16_t inHandle_ = 0;
   bool inEndSeen_ = false;
-  uint16_t inHeld_ = 0;
-  uint16_t inLastLength_ = 0;
+  size_t inHeld_ = 0;
+  size_t inLastLength_ = 0;
   bool inLineReturned_ = false;
   // WriteLine state.
   int16_t outHandle_ = 0;

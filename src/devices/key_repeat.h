@@ -29,6 +29,10 @@ struct KeyRepeatState {
 class KeyRepeat {
  public:
   KeyRepeat(DeviceContext& context, ScreenServices& screen);
+  // Puts the vectors back; the routines capture this object.
+  ~KeyRepeat() { Remove(); }
+  KeyRepeat(const KeyRepeat&) = delete;
+  KeyRepeat& operator=(const KeyRepeat&) = delete;
 
   void Install(int16_t rate, int16_t row, int16_t col, int16_t attr);
   void Remove();

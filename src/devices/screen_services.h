@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "devices/box_chars.h"
 #include "devices/device_context.h"
 
 namespace devices {
+
+class VideoAccess;
 
 inline constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 inline constexpr uint16_t MONO_SEGMENT = 0xB000;
@@ -62,7 +65,14 @@ class ScreenServices {
   bool NoRetraceWait() const { return noRetraceWait_; }
 
  private:
-  friend class VideoAccess;
+  // GetVideoSegment: decides the segment and the retrace wait at first use.
+  VideoAccess video();
+  bool egaBiosAnswers();
+  void drawFrame(VideoAccess& video, const BoxChars& chars, int16_t fillAttr, int16_t frameAttr,
+                 int16_t page, int16_t row1, int16_t col1, int16_t row2, int16_t col2);
+  void copyRect(bool save, uint16_t rowBytes, int16_t page, int16_t top, int16_t left,
+                int16_t bottom, int16_t right, pc::Far buffer);
+
   DeviceContext& context_;
   uint16_t serviceSegment_ = SEGMENT_UNKNOWN;
   bool noRetraceWait_ = false;

@@ -1,0 +1,36 @@
+#include "devices/critical_error_trap.h"
+
+#include "devices/device_status.h"
+
+namespace devices {
+namespace {
+
+constexpr uint8_t CRITICAL_ERROR_VECTOR = 0x24;
+constexpr uint8_t DOS_INTERRUPT = 0x21;
+constexpr uint8_t FAIL_THE_CALL = 3;
+
+}  // namespace
+
+CriticalErrorTrap::CriticalErrorTrap(DeviceContext& context) : context_(context) {}
+
+int16_t CriticalErrorTrap::call(pc::Regs& regs) {
+  pc::Machine& m = context_.machine;
+  if (handler_.isNull()) {
+    handler_ = m.romRoutine([this](pc::Regs& r) {
+      deviceCode_ = uint8_t(r.di);
+      r.setAl(FAIL_THE_CALL);
+    });
+  }
+  const pc::Far saved = m.vector(CRITICAL_ERROR_VECTOR);
+  m.setVector(CRITICAL_ERROR_VECTOR, handler_);
+  m.int86(DOS_INTERRUPT, regs);
+  m.setVector(CRITICAL_ERROR_VECTOR, saved);
+  if (deviceCode_ != 0) {
+    const int16_t code = deviceCode_;
+    deviceCode_ = 0;
+    return code;
+  }
+  return regs.carry() ? int16_t(STATUS_DOS_BASE + regs.ax) : STATUS_OK;
+}
+
+}  // namespace devices

@@ -1,0 +1,50 @@
+#pragma once
+// Word and byte access to one video segment, each access preceded by the
+// horizontal-retrace wait when the segment is colour memory and the wait is on.
+
+#include <cstdint>
+
+#include "devices/device_context.h"
+
+namespace devices {
+
+// Waits for the start of a new horizontal retrace on the CRT status port
+// (0040:0063 + 6) and leaves interrupts disabled; the caller makes its one
+// access and calls `retraceDone`.
+void RetraceBegin(pc::Machine& machine, bool& wasEnabled);
+void RetraceDone(pc::Machine& machine, bool wasEnabled);
+
+class VideoAccess {
+ public:
+  VideoAccess(pc::Machine& machine, uint16_t segment, bool wait)
+      : machine_(machine), segment_(segment), wait_(wait) {}
+
+  uint16_t segment() const { return segment_; }
+  uint8_t readByte(uint16_t offset);
+  void writeByte(uint16_t offset, uint8_t value);
+  uint16_t readWord(uint16_t offset);
+  void writeWord(uint16_t offset, uint16_t value);
+
+ private:
+  template <typename Access>
+  auto access(Access&& body);
+
+  pc::Machine& machine_;
+  uint16_t segment_;
+  bool wait_;
+};
+
+// Byte offset of cell (row, col) of a page in an 80-column text screen.
+inline uint16_t CellOffset(int16_t page, int16_t row, int16_t col) {
+  return uint16_t((row - 1) * 160 + (col - 1) * 2 + page * 4096);
+}
+
+inline bool ValidPage(int16_t page) {
+  return page >= 0 && page <= 3;
+}
+
+inline uint16_t Cell(int16_t ch, int16_t attr) {
+  return uint16_t((uint8_t(attr) << 8) | uint8_t(ch));
+}
+
+}  // namespace devices
