@@ -63,7 +63,7 @@ struct CalcState {
   FieldText DisplayField;
   FieldText MessageText;
   ShortText TapeOperator;
-  FieldText PasteText;
+  DisplayTextT PasteText;
   bool ExponentEntry;
   DisplayTextT RealPartText;
   bool PowerPrompt;
@@ -119,6 +119,10 @@ struct CalcState {
   int16_t TableCount;
   bool TableView;
   int16_t TableIndex;
+  // The table list's own: the bar's screen row (0 before the list first
+  // opens) and the table line on row 6; both survive closing the list.
+  int16_t TableBarRow;
+  int16_t TableTopLine;
   FieldText TableLine;
   uint16_t ScreenSaveArea[SCREEN_WORDS];
 

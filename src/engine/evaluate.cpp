@@ -1,0 +1,316 @@
+#include "engine/evaluate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "calcmod/base_text.h"
+#include "calcmod/checked_math.h"
+#include "calcmod/counting.h"
+#include "calcmod/fix_format.h"
+#include "calcmod/math_error_text.h"
+#include "calcmod/number_text.h"
+#include "calcmod/round_to_decimals.h"
+#include "calcmod/run_time_error.h"
+#include "calcmod/scientific.h"
+#include "calcmod/statistics.h"
+#include "calcmod/text_to_number.h"
+#include "engine/text_helpers.h"
+#include "engine/window_fields.h"
+
+namespace engine {
+
+namespace {
+
+using calcmod::RunTimeError;
+
+constexpr double BASE_MAX = 2147483647.0;
+// Decimals beyond this change no double.
+constexpr int MAX_DECIMALS = 340;
+
+calcmod::AngleUnit Unit(const CalcState& s) {
+  if (s.DegMode) return calcmod::AngleUnit::DEGREES;
+  if (s.GradMode) return calcmod::AngleUnit::GRADS;
+  return calcmod::AngleUnit::RADIANS;
+}
+
+double TextValue(std::string_view text) {
+  return calcmod::TextToNumber(text);
+}
+
+// "Take the value of the text": a non-blank entry replaces the value.
+void TakeText(CalcState& s) {
+  if (!TrimRight(s.DisplayText.view()).empty()) s.DisplayValue = TextValue(s.DisplayText.view());
+}
+
+void SetResult(CalcState& s, double x) {
+  s.DisplayValue = calcmod::CheckedResult(x);
+  s.DisplayText = calcmod::NumberToText(s.DisplayValue);
+}
+
+// The decimals a shown decimal text carries. An exponent moves the point, so
+// that rounding to the count keeps the value shown.
+int ShownDecimals(std::string_view text, int previous) {
+  std::size_t point = text.find('.');
+  std::size_t exponent = text.find_first_of("DdEe");
+  if (exponent == std::string_view::npos) {
+    if (point == std::string_view::npos) return previous;
+    return static_cast<int>(text.size() - point - 1);
+  }
+  int mantissa = point == std::string_view::npos || point > exponent
+                     ? 0
+                     : static_cast<int>(exponent - point - 1);
+  double shift = TextValue(std::string("1") + std::string(text.substr(exponent)));
+  int power = static_cast<int>(std::lround(std::log10(shift)));
+  return std::clamp(mantissa - power, 0, MAX_DECIMALS);
+}
+
+void ApplyFunction(CalcState& s) {
+  double& x = s.DisplayValue;
+  switch (s.FunctionCode) {
+    case 7:
+    case 8:
+    case 9: {
+      int16_t code = s.FunctionCode;
+      if (!s.ArcFlag && !s.HypFlag) TakeText(s);
+      s.FunctionCode = calcmod::TrigReportCode(code, s.ArcFlag, s.HypFlag);
+      SetResult(s, calcmod::TrigGroup(code, x, s.ArcFlag, s.HypFlag, Unit(s)));
+      break;
+    }
+    case 11:
+      TakeText(s);
+      SetResult(s, calcmod::Power(x, TextValue(s.PowerText.view())));
+      break;
+    case 16:
+      TakeText(s);
+      SetResult(s, calcmod::Root(x, TextValue(s.RootText.view())));
+      break;
+    case 21:
+      if (s.PowerPrompt) {
+        s.PowerText =
+            calcmod::NumberToTextNoBlank(calcmod::Reciprocal(TextValue(s.PowerText.view())));
+      } else if (s.RootPrompt != 0) {
+        s.RootText =
+            calcmod::NumberToTextNoBlank(calcmod::Reciprocal(TextValue(s.RootText.view())));
+      } else {
+        TakeText(s);
+        SetResult(s, calcmod::Reciprocal(x));
+      }
+      break;
+    case 26:
+      TakeText(s);
+      SetResult(s, calcmod::Log10(x));
+      break;
+    case 31:
+      TakeText(s);
+      SetResult(s, calcmod::LogE(x));
+      break;
+    case 36: {
+      TakeText(s);
+      double base = TextValue(s.LogBaseText.view());
+      s.WorkValue = base;
+      if (base <= 0) s.FunctionCode = -36;
+      SetResult(s, calcmod::LogN(x, base));
+      s.LogBaseText.clear();
+      break;
+    }
+    case 50: {
+      double n = Trim(s.DisplayText.view()).empty() ? x : TextValue(s.DisplayText.view());
+      s.WorkValue = calcmod::Factorial(n);
+      break;
+    }
+    case 51:
+      s.WorkValue = calcmod::Summation(calcmod::StatValues(s.StatArray));
+      break;
+    case -51: {
+      double mean = 0;
+      s.WorkValue = calcmod::StandardDeviation(calcmod::StatValues(s.StatArray), mean);
+      break;
+    }
+    case 55:
+    case -55: {
+      if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToText(x);
+      double value = TextValue(s.DisplayText.view());
+      (s.FunctionCode == 55 ? s.RandomParamA : s.RandomParamB) = value;
+      break;
+    }
+    case TO_BIN: {
+      std::string text = s.DisplayText.str();
+      calcmod::ConvertToBin(x, text);
+      s.DisplayText = text;
+      break;
+    }
+    case TO_OCT:
+    case TO_HEX: {
+      std::string text = s.DisplayText.str();
+      if (s.FunctionCode == TO_OCT)
+        calcmod::ConvertToOct(x, text);
+      else
+        calcmod::ConvertToHex(x, text);
+      if (x > BASE_MAX) throw RunTimeError(calcmod::ERR_OVERFLOW);
+      s.DisplayText = text;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The current value in the current base; Hex and Oct stay within 0 to
+// 2147483647 so that the text reads back as the same value.
+void ShowInBase(CalcState& s) {
+  if (s.HexMode || s.OctMode) {
+    double value = calcmod::RaiseNegative(s.DisplayValue);
+    if (value < 0 || value > BASE_MAX) throw RunTimeError(calcmod::ERR_OVERFLOW);
+    s.DisplayValue = value;
+    s.DisplayText = s.HexMode ? calcmod::HexText(value) : calcmod::OctText(value);
+  } else if (s.BinMode) {
+    s.DisplayText = calcmod::BinText(s.DisplayValue);
+  } else {
+    s.DisplayText = Trim(calcmod::NumberToText(s.DisplayValue));
+  }
+}
+
+double BaseTextValue(const CalcState& s) {
+  std::string text = s.DisplayText.str();
+  if (s.HexMode) return calcmod::HexTextToValue(text);
+  if (s.OctMode) return calcmod::OctTextToValue(text);
+  return calcmod::BinTextToInt(text);
+}
+
+void Reread(CalcState& s) {
+  s.RedisplayFlag = false;
+  if (BaseMode(s)) {
+    s.DisplayValue = BaseTextValue(s);
+    s.WorkValue = s.DisplayValue;
+    s.EntryDecimals = 0;
+  } else {
+    s.EntryDecimals = static_cast<int16_t>(ShownDecimals(s.DisplayText.view(), s.EntryDecimals));
+    s.WorkValue = TextValue(s.DisplayText.view());
+  }
+  if (s.RoundEntryFlag) {
+    if (s.FixDigits != -1 && s.DisplayText.view().find('D') == std::string_view::npos)
+      s.EntryDecimals = s.FixDigits;
+    s.Accumulator = calcmod::RoundToDecimals(s.WorkValue, s.EntryDecimals);
+    s.FunctionCode = 0;
+  }
+}
+
+void CompletePending(Calculator& c) {
+  CalcState& s = c.s;
+  switch (s.PendingOp) {
+    case 20:
+    case 25:
+      if (s.Accumulator == 0) {
+        s.Accumulator = s.Operand;
+        return;
+      }
+      s.DisplayValue = s.PendingOp == 20 ? calcmod::CheckedDivide(s.Accumulator, s.Operand)
+                                         : calcmod::CheckedMultiply(s.Accumulator, s.Operand);
+      break;
+    case 30:
+      s.DisplayValue =
+          s.Accumulator != 0 ? calcmod::CheckedSubtract(s.Accumulator, s.Operand) : s.Operand;
+      break;
+    case 35:
+      s.DisplayValue = calcmod::CheckedAdd(s.Accumulator, s.Operand);
+      break;
+    case 40:
+      // The value of the shown base text, read in its base.
+      if (BaseMode(s)) {
+        s.Accumulator = BaseTextValue(s);
+        s.EntryDecimals = 0;
+        s.DisplayValue = s.Accumulator;
+      }
+      break;
+    default:
+      break;
+  }
+  if (s.DisplayText.empty()) {
+    ShowInBase(s);
+    return;
+  }
+  s.RoundEntryFlag = true;
+  ShowInBase(s);
+  FormatFix(c);
+  s.RedisplayFlag = true;
+  Reread(s);
+}
+
+void Run(Calculator& c) {
+  CalcState& s = c.s;
+  if (s.ShowOnlyFlag) {
+    ShowInBase(s);
+    return;
+  }
+  if (s.DisplayValue == 0) s.DisplayValue = TextValue(s.DisplayText.view());
+  if (s.FunctionCode != 0) {
+    ApplyFunction(s);
+    return;
+  }
+  if (s.SaveAbsFlag) {
+    s.AbsValue = std::fabs(TextValue(s.DisplayText.view()));
+    s.SaveAbsFlag = false;
+  }
+  if (s.RedisplayFlag)
+    Reread(s);
+  else
+    CompletePending(c);
+}
+
+}  // namespace
+
+double ShownValue(const CalcState& s) {
+  return BaseMode(s) ? BaseTextValue(s) : TextValue(s.DisplayText.view());
+}
+
+bool BaseMode(const CalcState& s) {
+  return s.HexMode || s.OctMode || s.BinMode;
+}
+
+int16_t BaseFunctionCode(const CalcState& s) {
+  if (s.BinMode) return TO_BIN;
+  if (s.OctMode) return TO_OCT;
+  if (s.HexMode) return TO_HEX;
+  return 0;
+}
+
+bool Evaluate(Calculator& c) {
+  bool ok = true;
+  try {
+    Run(c);
+  } catch (const RunTimeError& e) {
+    MathErrorHandler(c, e.Number());
+    ok = false;
+  }
+  c.s.RedisplayFlag = c.s.RoundEntryFlag = c.s.ShowOnlyFlag = false;
+  return ok;
+}
+
+void MathErrorHandler(Calculator& c, int16_t number) {
+  CalcState& s = c.s;
+  s.DisplayText.clear();
+  std::string message =
+      calcmod::MathErrorMessage(std::string(s.ErrorWord.view()), s.FunctionCode, number);
+  // Codes without a suffix of their own report an overflow as an error.
+  std::string bare =
+      std::string(s.ErrorWord.view()) + calcmod::NumberToText(static_cast<double>(number));
+  if (number == calcmod::ERR_OVERFLOW && calcmod::MathErrorSuffix(0, number, bare) ==
+                                             calcmod::MathErrorSuffix(s.FunctionCode, number, bare))
+    s.FunctionCode = -1;
+  s.LogBaseText.clear();
+  ShowErrorLine(c, message);
+  if (s.FunctionCode != 0) s.FunctionCode = -1;
+}
+
+void FormatFix(Calculator& c) {
+  CalcState& s = c.s;
+  calcmod::FixOutcome out =
+      calcmod::FormatFixText(s.DisplayText.str(), s.DisplayValue, s.FixDigits, s.KeyCode);
+  if (!out.shown) return;
+  s.DisplayText = out.text;
+  s.DisplayValue = out.value;
+  ShowDisplayField(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+// The prefixes, the mode keys and the logging switches.
+
+#include <string>
+
+#include "calcmod/base_text.h"
+#include "calcmod/number_text.h"
+#include "calcmod/scientific.h"
+#include "engine/commands.h"
+#include "engine/evaluate.h"
+#include "engine/fixed_texts.h"
+#include "engine/text_helpers.h"
+#include "engine/window_fields.h"
+
+namespace engine {
+
+namespace {
+
+using calcmod::DEGREES_PER_GRAD;
+using calcmod::DEGREES_PER_RADIAN;
+
+// The end of a key that changed the mode.
+KeyResult ModeChanged(Calculator& c, std::string_view word) {
+  ShowStatusLine(c);
+  c.LogStep();
+  c.s.MessageText = word;
+  ShowMessage(c);
+  return KeyResult::COMMON_END;
+}
+
+void ShowAsDecimal(CalcState& s, bool hexMode, bool octMode) {
+  std::string text = s.DisplayText.str();
+  calcmod::ShowAsDecimal(s.DisplayValue, text, hexMode, octMode);
+  s.DisplayText = text;
+}
+
+// The current value for a conversion: a typed entry wins over a stale value.
+double CurrentValue(const CalcState& s) {
+  if (!Trim(s.DisplayText.view()).empty()) return ShownValue(s);
+  return s.DisplayValue;
+}
+
+// Leaves the current mode for a decimal one (Float, Deg, Stats).
+void ToDecimal(CalcState& s) {
+  s.PendingOp = 40;
+  ShowAsDecimal(s, s.HexMode, s.OctMode);
+  s.Accumulator = s.Operand = 0;
+  ResetModes(s);
+}
+
+}  // namespace
+
+KeyResult PrefixKey(Calculator& c, int16_t key) {
+  CalcState& s = c.s;
+  (key == 1 ? s.ArcFlag : s.HypFlag) = true;
+  s.MessageText = key == 1 ? "ARC" : "HYP";
+  ShowMessage(c);
+  if (s.DisplayText.empty()) {
+    s.DisplayText = calcmod::NumberToText(s.DisplayValue);
+    ShowDisplayField(c);
+  }
+  return KeyResult::COMMON_END;
+}
+
+KeyResult AngleKey(Calculator& c, int16_t key) {
+  CalcState& s = c.s;
+  bool fromBase = BaseMode(s);
+  bool applies = key == 60   ? (s.RadMode || s.GradMode)
+                 : key == 61 ? !s.RadMode
+                             : !s.GradMode && (s.RadMode || s.DecimalMode);
+  if (!applies) return KeyResult::DONE;
+  double value = s.DisplayValue != 0 ? s.DisplayValue : CurrentValue(s);
+  if (fromBase) value = CurrentValue(s);
+  // To degrees first (a base value counts as degrees), then to the new unit.
+  if (s.GradMode)
+    value *= DEGREES_PER_GRAD;
+  else if (s.RadMode)
+    value *= DEGREES_PER_RADIAN;
+  if (key == 61) value /= DEGREES_PER_RADIAN;
+  if (key == 62) value /= DEGREES_PER_GRAD;
+  s.DisplayValue = value;
+  ShowAsDecimal(s, false, false);
+  ResetModes(s);
+  static constexpr std::string_view WORDS[] = {"Deg", "Rad", "Grad"};
+  (key == 60 ? s.DegMode : key == 61 ? s.RadMode : s.GradMode) = true;
+  s.DecimalMode = true;
+  return ModeChanged(c, WORDS[key - 60]);
+}
+
+KeyResult DecimalKey(Calculator& c, int16_t key) {
+  CalcState& s = c.s;
+  ToDecimal(s);
+  s.DegMode = s.DecimalMode = true;
+  if (key == 63) s.FixDigits = -1;
+  ShowAsDecimal(s, false, false);
+  return ModeChanged(c, key == 63 ? "Float" : "Deg");
+}
+
+KeyResult BaseKey(Calculator& c, int16_t key) {
+  CalcState& s = c.s;
+  s.PendingOp = 40;
+  s.DisplayValue = CurrentValue(s);
+  s.FunctionCode = key;
+  if (!Evaluate(c)) return KeyResult::DONE;
+  s.Accumulator = s.Operand = 0;
+  ResetModes(s);
+  static constexpr std::string_view WORDS[] = {"Bin", "Oct", "", "Hex"};
+  (key == TO_BIN ? s.BinMode : key == TO_OCT ? s.OctMode : s.HexMode) = true;
+  s.FixDigits = 0;
+  return ModeChanged(c, WORDS[key - TO_BIN]);
+}
+
+KeyResult FixKey(Calculator& c, int16_t) {
+  CalcState& s = c.s;
+  if (s.ComplexMode || !s.DecimalMode) return KeyResult::DONE;
+  s.FixPrompt = true;
+  s.FixDigits = 0;
+  ShowPrompt(c, FIXED_PROMPT, "0");
+  return KeyResult::COMMON_END;
+}
+
+KeyResult ComplexModeKey(Calculator& c, int16_t) {
+  CalcState& s = c.s;
+  if (s.ComplexMode) return KeyResult::DONE;
+  ResetModes(s);
+  s.ComplexMode = s.DecimalMode = true;
+  s.FixDigits = -1;
+  return ModeChanged(c, "Complex");
+}
+
+KeyResult StatsModeKey(Calculator& c, int16_t) {
+  CalcState& s = c.s;
+  if (s.StatsMode) return KeyResult::DONE;
+  ToDecimal(s);
+  s.StatsMode = s.DecimalMode = s.RadMode = true;
+  s.FixDigits = -1;
+  ShowAsDecimal(s, false, false);
+  return ModeChanged(c, "Stats");
+}
+
+KeyResult LogSwitchKey(Calculator& c, int16_t key) {
+  CalcState& s = c.s;
+  if (key == 47) {
+    s.PrinterLog = !s.PrinterLog;
+  } else {
+    s.FileLog = !s.FileLog;
+    if (s.FileLog && s.DosBusy) {
+      s.FileLog = false;
+      c.logger.CloseLogFile(s);
+      s.DisplayField = s.DosBusyText.view();
+      ShowErrorField(c);
+    }
+  }
+  ShowStatusLine(c);
+  return KeyResult::COMMON_END;
+}
+
+}  // namespace engine

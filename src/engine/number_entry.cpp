@@ -1,0 +1,356 @@
+#include "engine/number_entry.h"
+
+#include <string>
+
+#include "calcmod/number_text.h"
+#include "calcmod/round_to_decimals.h"
+#include "calcmod/text_to_number.h"
+#include "engine/date_time_entry.h"
+#include "engine/evaluate.h"
+#include "engine/fixed_texts.h"
+#include "engine/text_helpers.h"
+#include "engine/window_fields.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double PI = 3.141592653589;
+constexpr float COMPLEX_PI = 3.141593f;
+constexpr std::size_t INDEX_LIMIT = 17;
+constexpr std::size_t LOG_BASE_LIMIT = 16;
+constexpr int FLOAT_PI_DECIMALS = 12;
+
+std::size_t EntryLimit(const CalcState& s) {
+  if (s.HexMode) return 8;
+  if (s.OctMode) return 11;
+  if (s.BinMode) return 16;
+  return DISPLAY_WIDTH;
+}
+
+bool DateOrTime(const CalcState& s) {
+  return s.DateMode != 0 || s.TimeMode != 0;
+}
+
+// The text of the power or root index being typed, or null.
+FieldText* IndexText(CalcState& s) {
+  if (s.PowerPrompt) return &s.PowerText;
+  if (s.RootPrompt != 0) return &s.RootText;
+  return nullptr;
+}
+
+// Puts text in front of the trailing "i" of a complex text.
+template <typename Text>
+void InsertBeforeUnit(Text& text, std::string_view piece) {
+  text.insert(text.size() - 1, piece);
+}
+
+bool IndexHasImaginary(const CalcState& s) {
+  return s.ComplexMode && s.RootText.view().find('i') != std::string_view::npos;
+}
+
+// The part of the entry after the real part: "+...i".
+std::string_view ImaginaryPart(const CalcState& s) {
+  return s.DisplayText.view().substr(s.RealPartText.size());
+}
+
+// Switches the sign that follows the exponent letter at `at`.
+template <typename Text>
+void SwitchExponentSign(Text& text, std::size_t at) {
+  if (at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-'))
+    text.set(at + 1, text[at + 1] == '+' ? '-' : '+');
+  else
+    text.insert(at + 1, "-");
+}
+
+// The sign of an index text: "-x" becomes "x", "+x" becomes "-x", "x" becomes "-x".
+void SwitchIndexSign(CalcState& s, FieldText& text) {
+  if (IndexHasImaginary(s)) {
+    std::size_t sign = s.RealPartText.size();
+    if (sign < text.size()) text.set(sign, text[sign] == '-' ? '+' : '-');
+    return;
+  }
+  if (!text.empty() && text[0] == '-')
+    text.erase(0);
+  else if (!text.empty() && text[0] == '+')
+    text.set(0, '-');
+  else
+    text.insert(0, "-");
+}
+
+std::size_t DigitsAfterPoint(std::string_view text) {
+  std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return 0;
+  std::size_t end = text.find('D');
+  if (end == std::string_view::npos) end = text.size();
+  return end > point ? end - point - 1 : 0;
+}
+
+void PadFixDecimals(CalcState& s) {
+  if (s.FixDigits <= 0 || s.ExponentEntry) return;
+  std::string_view text = s.DisplayText.view();
+  if (text.find('D') != std::string_view::npos) return;
+  std::size_t want = static_cast<std::size_t>(s.FixDigits);
+  if (text.find('.') == std::string_view::npos) s.DisplayText.append('.');
+  std::size_t have = DigitsAfterPoint(s.DisplayText.view());
+  if (have < want) s.DisplayText.append(std::string(want - have, '0'));
+}
+
+}  // namespace
+
+bool ImaginaryStarted(const CalcState& s) {
+  return s.ComplexMode && !s.RealPartText.empty() && s.DisplayText.size() > s.RealPartText.size() &&
+         s.DisplayText.back() == 'i';
+}
+
+void ShowIndexPrompt(Calculator& c) {
+  CalcState& s = c.s;
+  if (s.PowerPrompt) {
+    ShowPrompt(c, POWER_PROMPT, s.PowerText.view());
+  } else if (s.RootPrompt != 0) {
+    std::string_view prompt = !s.ComplexMode      ? ROOT_PROMPT
+                              : s.RootPrompt == 1 ? COMPLEX_ROOT_PROMPT
+                                                  : REAL_ROOT_PROMPT;
+    ShowPrompt(c, prompt, s.RootText.view());
+  }
+}
+
+void ShowEntry(Calculator& c) {
+  CalcState& s = c.s;
+  if (s.ComplexMode)
+    ShowDisplayField(c);
+  else if (s.PermPrompt || s.CombPrompt)
+    ShowPrompt(c, RATE_PROMPT, s.DisplayText.view());
+  else if (s.RandomPrompt == 1)
+    ShowPrompt(c, MAX_PROMPT, s.DisplayText.view());
+  else if (s.RandomPrompt == 3)
+    ShowPrompt(c, SD_PROMPT, s.DisplayText.view());
+  else
+    FormatFix(c);
+}
+
+KeyResult DigitKey(Calculator& c, char digit) {
+  CalcState& s = c.s;
+  if (DateOrTime(s)) return DateTimeDigit(c, digit);
+  if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
+  if (s.BinMode && digit > '1') return KeyResult::DONE;
+  if (s.OctMode && digit > '7') {
+    ShowDisplayField(c);
+    return KeyResult::DONE;
+  }
+  int value = digit - '0';
+  if (s.FixPrompt) {
+    int next = s.FixDigits * 10 + value;
+    if (s.FixDigits <= 9 && next <= 15) s.FixDigits = static_cast<int16_t>(next);
+    ShowPrompt(c, FIXED_PROMPT, std::to_string(s.FixDigits));
+    return KeyResult::COMMON_END;
+  }
+  if (s.LogBasePrompt) {
+    if (s.LogBaseText.size() >= LOG_BASE_LIMIT) return KeyResult::DONE;
+    s.LogBaseText.append(digit);
+    ShowPrompt(c, BASE_PROMPT, s.LogBaseText.view());
+    return KeyResult::COMMON_END;
+  }
+  if (FieldText* index = IndexText(s)) {
+    if (index->size() >= INDEX_LIMIT) return KeyResult::DONE;
+    if (s.RootPrompt != 0 && IndexHasImaginary(s))
+      InsertBeforeUnit(*index, std::string_view(&digit, 1));
+    else
+      index->append(digit);
+    ShowIndexPrompt(c);
+    return KeyResult::COMMON_END;
+  }
+  if (s.FixDigits > 0 && !s.ExponentEntry &&
+      s.DisplayText.view().find('.') != std::string_view::npos &&
+      DigitsAfterPoint(s.DisplayText.view()) >= static_cast<std::size_t>(s.FixDigits))
+    return KeyResult::DONE;
+  if (ImaginaryStarted(s))
+    InsertBeforeUnit(s.DisplayText, std::string_view(&digit, 1));
+  else
+    s.DisplayText.append(digit);
+  ShowEntry(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult HexDigitKey(Calculator& c, char letter) {
+  CalcState& s = c.s;
+  if (!s.HexMode) return KeyResult::DONE;
+  if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
+  s.DisplayText = std::string(TrimRight(s.DisplayText.view()));
+  s.DisplayText.append(letter);
+  FormatFix(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult PointKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (DateOrTime(s) || !s.DecimalMode || s.FixDigits == 0) return KeyResult::DONE;
+  FieldText* typed = s.LogBasePrompt ? &s.LogBaseText : IndexText(s);
+  if (typed) {
+    if (typed->view().find('.') != std::string_view::npos) return KeyResult::DONE;
+    if (s.RootPrompt != 0 && IndexHasImaginary(s))
+      InsertBeforeUnit(*typed, ".");
+    else
+      typed->append('.');
+    if (s.LogBasePrompt)
+      ShowPrompt(c, BASE_PROMPT, s.LogBaseText.view());
+    else
+      ShowIndexPrompt(c);
+    return KeyResult::COMMON_END;
+  }
+  if (ImaginaryStarted(s)) {
+    if (ImaginaryPart(s).find('.') != std::string_view::npos) return KeyResult::DONE;
+    InsertBeforeUnit(s.DisplayText, ".");
+  } else {
+    if (s.DisplayText.view().find('.') != std::string_view::npos) return KeyResult::DONE;
+    if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
+    s.DisplayText.append('.');
+  }
+  ShowEntry(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult PiKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (DateOrTime(s)) return KeyResult::DONE;
+  if (s.ComplexMode) {
+    std::string t = calcmod::NumberToTextNoBlank(COMPLEX_PI);
+    if (ImaginaryStarted(s)) t = s.RealPartText.str() + "+" + t + "i";
+    if (s.RootPrompt != 0) {
+      s.RootText = t;
+      ShowIndexPrompt(c);
+    } else {
+      s.DisplayText = t;
+      ShowDisplayField(c);
+    }
+    return KeyResult::COMMON_END;
+  }
+  if (s.LogBasePrompt) {
+    s.LogBaseText = calcmod::NumberToTextNoBlank(PI);
+    ShowPrompt(c, BASE_PROMPT, s.LogBaseText.view());
+    return KeyResult::COMMON_END;
+  }
+  if (FieldText* index = IndexText(s)) {
+    *index = calcmod::NumberToTextNoBlank(PI);
+    ShowIndexPrompt(c);
+    return KeyResult::COMMON_END;
+  }
+  if (s.FixDigits == 0) return DigitKey(c, '3');
+  int16_t decimals = s.FixDigits > 0 ? s.FixDigits : FLOAT_PI_DECIMALS;
+  s.DisplayText = calcmod::NumberToText(calcmod::RoundToDecimals(PI, decimals));
+  ShowEntry(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult ChangeSignKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (BaseMode(s) || DateOrTime(s)) return KeyResult::DONE;
+  if (FieldText* index = IndexText(s)) {
+    SwitchIndexSign(s, *index);
+    ShowIndexPrompt(c);
+    return KeyResult::COMMON_END;
+  }
+  s.DisplayText = std::string(TrimLeft(s.DisplayText.view()));
+  if (s.ComplexMode) {
+    if (s.DisplayText.empty()) return KeyResult::DONE;
+    std::size_t from = ImaginaryStarted(s) ? s.RealPartText.size() : 0;
+    std::size_t e = s.DisplayText.view().find_first_of("Ee", from);
+    if (e != std::string_view::npos) {
+      SwitchExponentSign(s.DisplayText, e);
+    } else if (from > 0) {
+      s.DisplayText.set(from, s.DisplayText[from] == '-' ? '+' : '-');
+    } else if (s.DisplayText[0] == '-') {
+      s.DisplayText.erase(0);
+    } else {
+      s.DisplayText.insert(0, "-");
+    }
+    ShowDisplayField(c);
+    return KeyResult::COMMON_END;
+  }
+  if (s.DisplayText.empty() && s.Accumulator == 0 && s.DisplayValue == 0) return KeyResult::DONE;
+  if (s.DisplayText.empty()) s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+  if (s.ExponentEntry) {
+    std::size_t d = s.DisplayText.view().find('D');
+    if (d != std::string_view::npos) SwitchExponentSign(s.DisplayText, d);
+  } else {
+    double value = calcmod::TextToNumber(s.DisplayText.view());
+    if (value != 0) {
+      s.DisplayText = calcmod::NumberToText(-value);
+      s.DisplayValue = -s.DisplayValue;
+    } else if (!(s.DisplayText == "0")) {
+      return KeyResult::DONE;
+    }
+  }
+  PadFixDecimals(s);
+  ShowEntry(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult ExponentKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (!s.DecimalMode) return KeyResult::DONE;
+  if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToText(s.DisplayValue);
+  if (s.DisplayText.view().find('D') != std::string_view::npos) return KeyResult::DONE;
+  if (Trim(s.DisplayText.view()).empty()) {
+    if (s.Accumulator != 0) {
+      s.Accumulator = 0;
+      s.DisplayText = calcmod::NumberToText(s.DisplayValue);
+    }
+    if (Trim(s.DisplayText.view()).empty()) return KeyResult::DONE;
+  }
+  s.DisplayText = std::string(TrimLeft(s.DisplayText.view())) + "D+";
+  ShowRight(c, "Exp");
+  c.LogStep();
+  FormatFix(c);
+  s.ExponentEntry = true;
+  return KeyResult::COMMON_END;
+}
+
+KeyResult ImaginaryKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (s.RootPrompt == 1) {
+    if (s.RootText.view().find('i') != std::string_view::npos) return KeyResult::DONE;
+    if (s.RootText.empty()) s.RootText = "0";
+    s.RealPartText = s.RootText.view();
+    s.RootText.append("+i");
+    ShowIndexPrompt(c);
+    return KeyResult::COMMON_END;
+  }
+  if (ImaginaryStarted(s) || s.RootPrompt != 0) return KeyResult::DONE;
+  if (Trim(s.DisplayText.view()).empty()) s.DisplayText = "0";
+  s.RealPartText = s.DisplayText.view();
+  s.DisplayText.append("+i");
+  ShowDisplayField(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult ComplexExponentKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (ImaginaryStarted(s)) {
+    if (ImaginaryPart(s).find('E') != std::string_view::npos) return KeyResult::DONE;
+    InsertBeforeUnit(s.DisplayText, "E+");
+  } else {
+    if (s.DisplayText.view().find('E') != std::string_view::npos) return KeyResult::DONE;
+    s.DisplayText.append("E+");
+  }
+  ShowDisplayField(c);
+  return KeyResult::COMMON_END;
+}
+
+void BackspaceKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (s.SumMode || s.RandomMode || s.RandomPrompt || s.FixPrompt || s.PowerPrompt || s.RootPrompt ||
+      s.PermPrompt || s.CombPrompt || DateOrTime(s) || s.DisplayText.empty())
+    return;
+  if (ImaginaryStarted(s)) {
+    if (ImaginaryPart(s).size() <= 2) return;
+    s.DisplayText.erase(s.DisplayText.size() - 2);
+  } else {
+    s.DisplayText.popBack();
+    if (s.DisplayText.size() < s.RealPartText.size()) s.RealPartText.clear();
+  }
+  if (s.DisplayText.view().find('D') == std::string_view::npos) s.ExponentEntry = false;
+  ShowDisplayField(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Parentheses: up to eight levels, each saving the value and the operator
+// that stood before it.
+
+#include "calcmod/text_to_number.h"
+#include "engine/commands.h"
+#include "engine/evaluate.h"
+#include "engine/window_fields.h"
+
+namespace engine {
+
+namespace {
+
+bool ParenthesesAllowed(const CalcState& s) {
+  return !s.ComplexMode && s.DateMode == 0 && s.TimeMode == 0 && s.StatEditMode == 0;
+}
+
+double EntryValue(const CalcState& s) {
+  return calcmod::TextToNumber(s.DisplayText.view());
+}
+
+}  // namespace
+
+KeyResult OpenParenKey(Calculator& c, int16_t) {
+  CalcState& s = c.s;
+  if (!ParenthesesAllowed(s) || s.ParenDepth >= PAREN_MAX) return KeyResult::DONE;
+  if (s.DisplayValue == 0) {
+    s.DisplayValue = EntryValue(s);
+    c.LogStep();
+  }
+  ++s.ParenDepth;
+  s.ParenValue[s.ParenDepth] = s.DisplayValue;
+  s.Accumulator = EntryValue(s);
+  if (!Evaluate(c)) return KeyResult::DONE;
+  s.ParenOp[s.ParenDepth] = s.LastKeyCode;
+  ShowRight(c, "(");
+  c.LogStep();
+  ShowStatusLine(c);
+  FormatFix(c);
+  return KeyResult::COMMON_END;
+}
+
+KeyResult CloseParenKey(Calculator& c, int16_t) {
+  CalcState& s = c.s;
+  if (!ParenthesesAllowed(s) || s.ParenDepth <= 0) return KeyResult::DONE;
+  c.LogStep();
+  if (s.PowerPrompt || s.RootPrompt != 0) {
+    if (!CompleteTypedArgument(c)) return KeyResult::DONE;
+    s.FunctionCode = 0;
+    s.Operand = s.DisplayValue;
+    s.ShowOnlyFlag = true;
+    if (!Evaluate(c)) return KeyResult::DONE;
+  }
+  s.Operand = EntryValue(s);
+  if (!Evaluate(c)) return KeyResult::DONE;
+
+  int depth = s.ParenDepth;
+  s.Accumulator = s.ParenValue[depth];
+  s.Operand = s.DisplayValue;
+  s.ParenOperand[depth] = s.Operand;
+  s.PendingOp = s.ParenOp[depth];
+  if (!Evaluate(c)) return KeyResult::DONE;
+
+  ShowRight(c, ")");
+  s.TapeOperator.clear();
+  c.LogStep();
+  s.TapeOperator = "=";
+  FormatFix(c);
+
+  --s.ParenDepth;
+  ShowStatusLine(c);
+  s.Operand = 0;
+  s.PendingOp = 40;
+  s.RedisplayFlag = true;
+  if (!Evaluate(c) || !Evaluate(c)) return KeyResult::DONE;
+  if (s.ParenDepth == 0) {
+    for (int i = 0; i <= PAREN_MAX; ++i) {
+      s.ParenValue[i] = s.ParenOperand[i] = 0;
+      s.ParenOp[i] = 0;
+    }
+  }
+  return KeyResult::COMMON_END;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The paste key: the current value becomes the text typed into the
+// interrupted program, and the calculator is left.
+
+#include <string>
+
+#include "engine/commands.h"
+#include "engine/evaluate.h"
+#include "engine/text_helpers.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t PASTE_LIMIT = 15;
+constexpr std::size_t MANTISSA_KEPT = 10;
+
+std::string ShortenPaste(const CalcState& s, const std::string& text) {
+  if (text.size() <= PASTE_LIMIT) return text;
+  std::size_t d = text.find('D');
+  if (s.DecimalMode && d != std::string::npos && d > 0)
+    return text.substr(0, MANTISSA_KEPT) + text.substr(d);
+  if (s.BinMode) return text.substr(text.size() - PASTE_LIMIT);
+  return text.substr(0, PASTE_LIMIT);
+}
+
+}  // namespace
+
+void PasteKey(Calculator& c) {
+  CalcState& s = c.s;
+  if (BaseMode(s)) {
+    if (!Trim(s.DisplayText.view()).empty()) s.DisplayValue = ShownValue(s);
+    s.FunctionCode = BaseFunctionCode(s);
+    s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+    bool ok = Evaluate(c);
+    s.FunctionCode = 0;
+    if (!ok) return;
+  }
+  if (s.DisplayText.empty()) s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+  s.PasteText = s.DisplayText.view();
+  if (Trim(s.PasteText.view()).empty()) return;
+  s.PasteText = ShortenPaste(s, s.PasteText.str());
+  if (s.SwapOption.empty())
+    s.RemoveRequest = true;
+  else
+    s.SleepRequest = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Small text helpers of the engine: trimming and the general number form of
+// a value without its blanks.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::string_view TrimLeft(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+std::string_view Trim(std::string_view text);
+// The general form without blanks (" 12" gives "12").
+std::string NumberWithoutBlanks(double value);
+
+}  // namespace engine
