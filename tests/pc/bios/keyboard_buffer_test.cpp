@@ -82,5 +82,45 @@ TEST(KeyboardBuffer, WaitingTaskGoesIdleAndGetsTheKeyQueuedLater) {
   EXPECT_EQ(key, 0x2D78);
 }
 
+TEST(KeyboardBuffer, PollingLoopGoesIdleInsteadOfSpinning) {
+  TestPc t;
+  int polls = 0;
+  uint16_t key = 0;
+  t.boot([&] {
+    for (;;) {
+      Regs r;
+      r.setAh(0x11);
+      t.m.int86(0x16, r);
+      ++polls;
+      if (!r.zero()) {
+        key = r.ax;
+        return;
+      }
+    }
+  });
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::IDLE);
+  EXPECT_EQ(polls, 0);  // the first poll halted and is still waiting
+  t.type("k");
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::EXITED);
+  EXPECT_EQ(polls, 1);
+  EXPECT_EQ(key, 0x256B);
+}
+
+TEST(KeyboardBuffer, StoreFunctionAddsAKeyWordAndReportsAFullBuffer) {
+  TestPc t;
+  Regs r;
+  for (int i = 0; i < 15; ++i) {
+    r.ax = 0x0500;
+    r.cx = uint16_t(0x1000 + i);
+    t.m.int86(0x16, r);
+    EXPECT_EQ(r.al(), 0);
+  }
+  r.ax = 0x0500;
+  t.m.int86(0x16, r);
+  EXPECT_EQ(r.al(), 1);
+  EXPECT_EQ(t.bufferedKeys().size(), 15u);
+  EXPECT_EQ(t.bufferedKeys().front(), 0x1000);
+}
+
 }  // namespace
 }  // namespace pc
