@@ -1,0 +1,30 @@
+#include "lifecycle/screen_image_file.h"
+
+#include <string>
+
+#include "pc/memory.h"
+
+namespace lifecycle {
+
+int16_t LoadScreenImage(devices::FileServices& files, std::string_view ScreenImageName,
+                        pc::Memory& memory, pc::Far windowImages) {
+  std::string name(ScreenImageName);
+  name.push_back('\0');
+  int16_t handle = 0;
+  int16_t status = 0;
+  files.OpenCloseFile(0, name, 0, 0, handle, status);
+  if (status != 0) return status;
+
+  for (uint16_t i = 0; i < WINDOW_IMAGE_BYTES; ++i) {
+    memory.write8(pc::Far{windowImages.seg, static_cast<uint16_t>(windowImages.off + i)}, 0);
+  }
+  uint16_t count = WINDOW_IMAGE_BYTES;
+  files.TransferBlock(handle, 0, 0, windowImages.seg, windowImages.off, count, status);
+
+  // The file is closed whether or not the read worked.
+  int16_t closeStatus = 0;
+  files.OpenCloseFile(0, "", 0, 0, handle, closeStatus);
+  return status;
+}
+
+}  // namespace lifecycle
