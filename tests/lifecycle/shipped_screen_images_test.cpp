@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devices/screen_services.h"
+#include "engine/calc_state.h"
+#include "engine/key_highlight.h"
+
+namespace lifecycle {
+namespace {
+
+constexpr std::array<int, 5> RIGHT = {40, 40, 41, 58, 72};
+
+std::vector<uint8_t> ReadShipped(const std::string& name) {
+  const char* dir = std::getenv("TALLYPOP_DATA_DIR");
+  const std::string path = (dir ? std::string(dir) : TALLYPOP_BINARY_DIR "/data") + "/" + name;
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Word(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at) | (b.at(at + 1) << 8);
+}
+
+// The screen with window 5 drawn, as a keypad sees it.
+class ImageScreen final : public engine::KeypadIo {
+ public:
+  ImageScreen(const std::vector<uint8_t>& store) {
+    const int offset = Word(store, 20);
+    size_t at = static_cast<size_t>(offset);
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 8; col <= 72; ++col) {
+        ch[row][col] = store.at(at++);
+        attr[row][col] = store.at(at++);
+      }
+    }
+  }
+  void ReadScreenCell(int16_t row, int16_t col, uint8_t& c, uint8_t& a) override {
+    c = ch[row][col];
+    a = attr[row][col];
+  }
+  void PaintAttribute(int16_t row, int16_t col, uint8_t a) override { attr[row][col] = a; }
+  void ReadKey(int16_t&, int16_t&, int16_t&) override {}
+  void ReadKeyAndMouse(int16_t&, int16_t&, int16_t&, int16_t&, int16_t&, int16_t&) override {}
+  void MouseShow() override {}
+  void MouseHide() override {}
+
+  std::array<std::array<uint8_t, 81>, 26> ch{}, attr{};
+};
+
+struct Key {
+  int16_t code, row, col;
+};
+
+// Every key row of the key map: its code, row and left column.
+std::vector<Key> KeyRows() {
+  static engine::CalcState s;
+  engine::InitCalcState(s);
+  std::vector<Key> keys;
+  for (int16_t row = 7; row <= 23; ++row) {
+    for (int16_t col = 10; col <= 70; ++col) {
+      const int16_t code = engine::KeyAt(s, row, col);
+      if (code != 0 && engine::KeyAt(s, row, col - 1) != code) keys.push_back({code, row, col});
+    }
+  }
+  return keys;
+}
+
+class ShippedImage : public testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedImage, IsAStoreOfFiveWindowsThatFitsTheReadLimit) {
+  const std::vector<uint8_t> store = ReadShipped(GetParam());
+  ASSERT_GE(store.size(), 24u) << GetParam();
+  EXPECT_LE(store.size(), 11264u);
+  EXPECT_EQ(Word(store, 0), static_cast<int>(store.size()));
+  EXPECT_EQ(Word(store, 2), 5);
+  for (int k = 1; k <= 5; ++k) {
+    const int offset = Word(store, 4 * k), length = Word(store, 4 * k + 2);
+    EXPECT_NE(offset, 0);
+    EXPECT_EQ(length, 24 * (RIGHT[k - 1] - 8 + 1) * 2) << k;
+    EXPECT_LE(offset + length, Word(store, 0)) << k;
+  }
+}
+
+TEST_P(ShippedImage, KeysSitAtTheKeyMapsCellsAndTheFieldsAreFree) {
+  const std::vector<uint8_t> store = ReadShipped(GetParam());
+  ASSERT_FALSE(store.empty()) << GetParam();
+  ImageScreen screen(store);
+  const uint8_t window = screen.attr[8][12];
+  std::set<int16_t> codes;
+  std::array<bool, 73> hasFace{};
+  for (const Key& key : KeyRows()) {
+    SCOPED_TRACE(testing::Message()
+                 << "key " << key.code << " at (" << key.row << ", " << key.col << ")");
+    codes.insert(key.code);
+    for (int c = key.col; c < key.col + 5; ++c) {
+      EXPECT_EQ(screen.attr[key.row][c], screen.attr[key.row][key.col]);
+      if (screen.ch[key.row][c] != ' ') hasFace[key.code] = true;
+    }
+    for (int gap : {key.col - 1, key.col + 5}) {
+      EXPECT_EQ(screen.ch[key.row][gap], ' ') << "column " << gap;
+      EXPECT_EQ(screen.attr[key.row][gap], window) << "column " << gap;
+    }
+    if (std::string(GetParam()).ends_with(".CLR")) {
+      EXPECT_NE(screen.attr[key.row][key.col], window);
+    }
+  }
+  EXPECT_EQ(codes.size(), 72u);
+  for (int16_t code : codes) EXPECT_TRUE(hasFace[code]) << "key " << code << " has no face";
+
+  struct Field {
+    int row, first, last;
+  } fields[] = {{3, 12, 36}, {4, 42, 70}, {6, 42, 70}, {7, 42, 70}, {9, 42, 70}};
+  for (const Field& f : fields) {
+    for (int col = f.first; col <= f.last; ++col) {
+      EXPECT_EQ(screen.ch[f.row][col], ' ') << "(" << f.row << ", " << col << ")";
+    }
+  }
+}
+
+TEST_P(ShippedImage, HighlightingEveryKeyTwiceRestoresTheImage) {
+  const std::vector<uint8_t> store = ReadShipped(GetParam());
+  ASSERT_FALSE(store.empty()) << GetParam();
+  const bool mono = std::string(GetParam()).ends_with(".MON");
+  const uint16_t segment = mono ? devices::MONO_SEGMENT : devices::COLOUR_SEGMENT;
+  ImageScreen screen(store);
+  const auto original = screen.attr;
+  for (const Key& key : KeyRows()) {
+    engine::ToggleKeyHighlight(screen, key.row, key.col, segment);
+    EXPECT_NE(screen.attr[key.row][key.col], original[key.row][key.col]) << key.code;
+    engine::ToggleKeyHighlight(screen, key.row, key.col, segment);
+  }
+  EXPECT_EQ(screen.attr, original);
+  if (mono) {
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 8; col <= 72; ++col) {
+        EXPECT_TRUE(std::set<int>({0x07, 0x0F, 0x70, 0x01, 0x09}).count(screen.attr[row][col]))
+            << "(" << row << ", " << col << ") " << std::hex << int(screen.attr[row][col]);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, ShippedImage,
+                         testing::Values("CALCSCRN.CLR", "CALCSCRN.MON"));
+
+}  // namespace
+}  // namespace lifecycle
