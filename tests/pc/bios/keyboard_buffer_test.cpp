@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "pc/machine_fault.h"
 #include "support/test_pc.h"
 
 namespace pc {
@@ -120,6 +121,16 @@ TEST(KeyboardBuffer, StoreFunctionAddsAKeyWordAndReportsAFullBuffer) {
   EXPECT_EQ(r.al(), 1);
   EXPECT_EQ(t.bufferedKeys().size(), 15u);
   EXPECT_EQ(t.bufferedKeys().front(), 0x1000);
+}
+
+TEST(KeyboardBuffer, WaitingOutsideAnyTaskWithNothingQueuedIsAFault) {
+  TestPc t;
+  Regs r;
+  r.setAh(0x10);
+  EXPECT_THROW(t.m.int86(0x16, r), MachineFault);
+  t.type("z");
+  t.m.int86(0x16, r);
+  EXPECT_EQ(r.ax, 0x2C7A);
 }
 
 }  // namespace
