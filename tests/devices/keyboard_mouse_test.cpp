@@ -1,0 +1,255 @@
+// Reading keys and the mouse, and the key repeat generated from the tick.
+#include <gtest/gtest.h>
+
+#include "device_fixture.h"
+#include "pc/mouse.h"
+
+namespace devices_test {
+namespace {
+
+using support::scan::ALT;
+constexpr uint8_t SCAN_A = 0x1E;
+
+TEST(ReadKey, EmptyBufferCtrlBreakAndAKey) {
+  DevicePc d;
+  auto& in = d.dev.input();
+  int16_t shift = -1, scan = -1, ch = -1;
+  in.ReadKey(shift, scan, ch);
+  EXPECT_EQ(shift | scan | ch, 0);
+
+  d.mem().write16(pc::Far{0x40, 0x1E}, 0x0000);  // the Ctrl-Break entry
+  d.mem().write16(pc::Far{0x40, 0x1A}, 0x1E);
+  d.mem().write16(pc::Far{0x40, 0x1C}, 0x20);
+  in.ReadKey(shift, scan, ch);
+  EXPECT_EQ(scan, 0x46);
+  EXPECT_EQ(ch, 0);
+
+  d.pc.press(support::scan::LEFT_SHIFT);
+  d.pc.tap(SCAN_A);
+  d.pc.deliver();
+  in.ReadKey(shift, scan, ch);
+  EXPECT_EQ(scan, SCAN_A);
+  EXPECT_EQ(ch, 'A');
+  EXPECT_EQ(shift & 0x02, 0x02);
+  EXPECT_TRUE(d.pc.bufferedKeys().empty());
+}
+
+TEST(ReadKeyAndMouse, KeyWinsOverButtonsAndClicksGiveTheCell) {
+  DevicePc d;
+  auto& in = d.dev.input();
+  int16_t present = 0, count = 0;
+  in.MouseReset(present, count);
+  ASSERT_EQ(present, -1);
+  EXPECT_GE(count, 2);
+  d.pc.m.mouse().hostEvent(9, 4, 1);  // column 10, row 5, left button
+  d.pc.deliver();
+
+  d.pc.tap(SCAN_A);
+  d.pc.deliver();
+  int16_t buttons = -1, left = -1, right = -1, shift = -1, col = -1, row = -1;
+  in.ReadKeyAndMouse(buttons, left, right, shift, col, row);
+  EXPECT_EQ(col, SCAN_A);
+  EXPECT_EQ(row, 'a');
+  EXPECT_EQ(buttons | left | right, 0);
+  EXPECT_EQ(d.pc.bufferedKeys().size(), 1u);  // never takes the key
+
+  int16_t s = 0, c = 0, k = 0;
+  in.ReadKey(s, c, k);
+  in.ReadKeyAndMouse(buttons, left, right, shift, col, row);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 0);
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 5);
+}
+
+TEST(ReadKeyAndMouse, ExtendedCharacterE0ReadsAsZero) {
+  DevicePc d;
+  d.pc.tap(support::scan::UP, true);
+  d.pc.deliver();
+  int16_t buttons, left, right, shift, col, row;
+  d.dev.input().ReadKeyAndMouse(buttons, left, right, shift, col, row);
+  EXPECT_EQ(col, support::scan::UP);
+  EXPECT_EQ(row, 0);
+  int16_t s, scan, ch;
+  d.dev.input().ReadKey(s, scan, ch);
+  EXPECT_EQ(ch, 0xE0);  // ReadKey passes E0h on
+}
+
+TEST(Mouse, ShowAndHideOnceAndNoMouse) {
+  DevicePc d;
+  auto& in = d.dev.input();
+  in.MouseShow();  // no reset yet: nothing
+  EXPECT_FALSE(in.PointerShown());
+  int16_t present, count;
+  in.MouseReset(present, count);
+  in.MouseShow();
+  in.MouseShow();
+  EXPECT_TRUE(in.PointerShown());
+  EXPECT_EQ(d.pc.m.mouse().cursorFlag(), 0);  // shown once: one hide undoes it
+  in.MouseHide();
+  EXPECT_EQ(d.pc.m.mouse().cursorFlag(), -1);
+
+  pc::MachineConfig none = Config();
+  none.mouse = false;
+  DevicePc n(none);
+  n.dev.input().MouseReset(present, count);
+  EXPECT_EQ(present, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(n.dev.input().MouseFound());
+}
+
+// A program that takes every key as soon as it arrives, recording the tick.
+struct Reader {
+  DevicePc& d;
+  std::vector<std::pair<uint64_t, int16_t>> keys;
+  bool stop = false;
+  void start() {
+    d.pc.boot([this] {
+      while (!stop) {
+        int16_t shift, scan, ch;
+        d.dev.input().ReadKey(shift, scan, ch);
+        if (scan != 0)
+          keys.push_back({d.pc.m.ticks(), scan});
+        else
+          d.pc.m.halt(pc::HaltReason::TIME);
+      }
+    });
+  }
+};
+
+// A program that only lets time pass, so that keys and ticks are delivered.
+void Idle(DevicePc& d) {
+  d.pc.boot([&d] {
+    for (;;) d.pc.m.halt(pc::HaltReason::TIME);
+  });
+}
+
+TEST(KeyRepeat, FirstRepeatAfterFiveTicksThenOnePerTick) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(4, 1, 1, 0);
+  Reader reader{d, {}, false};
+  reader.start();
+  d.pc.runTicks(1);
+  d.pc.press(SCAN_A);
+  d.pc.runTicks(1);
+  ASSERT_EQ(reader.keys.size(), 1u);
+  const uint64_t down = reader.keys[0].first;
+  // The keyboard's own typematic repeats are taken out again.
+  for (int i = 0; i < 3; ++i) d.pc.press(SCAN_A);
+  d.pc.runTicks(9);
+  d.pc.release(SCAN_A);
+  d.pc.runTicks(5);
+  std::vector<uint64_t> at;
+  for (auto& [tick, scan] : reader.keys) {
+    EXPECT_EQ(scan, SCAN_A);
+    at.push_back(tick - down);
+  }
+  ASSERT_GE(at.size(), 4u);
+  EXPECT_EQ(at[1], 6u);  // five ticks wait, the sixth repeats
+  for (size_t i = 2; i < at.size(); ++i) EXPECT_EQ(at[i], at[i - 1] + 1);
+  const size_t whileHeld = at.size();
+  d.pc.runTicks(5);
+  EXPECT_EQ(reader.keys.size(), whileHeld);  // released: no more
+}
+
+TEST(KeyRepeat, NeverMoreThanKeysPerRepeatWaiting) {
+  for (int16_t rate : {int16_t(4), int16_t(6)}) {
+    DevicePc d;
+    d.dev.input().KeyRepeatInstall(rate, 1, 1, 0);
+    Idle(d);
+    d.pc.press(SCAN_A);
+    d.pc.runTicks(1);
+    ASSERT_EQ(d.pc.bufferedKeys().size(), 1u);
+    d.mem().write16(pc::Far{0x40, 0x1A}, d.mem().read16(pc::Far{0x40, 0x1C}));  // take it
+    d.pc.runTicks(30);                                                          // then nobody reads
+    EXPECT_EQ(d.pc.bufferedKeys().size(), size_t(rate > 4 ? rate - 3 : 1)) << rate;
+  }
+}
+
+TEST(KeyRepeat, SlowerRatesLeaveGapsBetweenRepeats) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(2, 1, 1, 0);  // one repeat every third tick
+  Reader reader{d, {}, false};
+  reader.start();
+  d.pc.press(SCAN_A);
+  d.pc.runTicks(16);
+  ASSERT_GE(reader.keys.size(), 3u);
+  EXPECT_EQ(reader.keys[2].first - reader.keys[1].first, 3u);
+}
+
+TEST(KeyRepeat, AltKeypadEntryIsNotRepeated) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(4, 1, 1, 0);
+  Idle(d);
+  d.pc.press(ALT);
+  d.pc.tap(0x4D);  // keypad 6
+  d.pc.tap(0x4C);  // keypad 5
+  d.pc.runTicks(10);
+  d.pc.release(ALT);
+  d.pc.runTicks(20);
+  const auto keys = d.pc.bufferedKeys();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0] & 0xFF, 65);
+}
+
+TEST(KeyRepeat, ExtendedKeyRepeatsWithCharacterZero) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(4, 1, 1, 0);
+  Idle(d);
+  d.pc.press(support::scan::UP, true);
+  d.pc.runTicks(1);
+  const auto first = d.pc.bufferedKeys();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0], 0x48E0);
+  d.mem().write16(pc::Far{0x40, 0x1A}, d.mem().read16(pc::Far{0x40, 0x1C}));  // take it
+  d.pc.runTicks(8);
+  const auto repeated = d.pc.bufferedKeys();
+  ASSERT_EQ(repeated.size(), 1u);
+  EXPECT_EQ(repeated[0], 0x4800);
+}
+
+TEST(KeyRepeat, InstallHooksOnceRemoveRestoresAndTerminateRemoves) {
+  DevicePc d;
+  auto& in = d.dev.input();
+  const pc::Far v09 = d.pc.m.vector(0x09), v1C = d.pc.m.vector(0x1C), v21 = d.pc.m.vector(0x21);
+  in.KeyRepeatInstall(4, 1, 1, 0);
+  const pc::Far ours = d.pc.m.vector(0x09);
+  EXPECT_NE(ours, v09);
+  in.KeyRepeatInstall(6, 1, 1, 0);  // only the parameters change
+  EXPECT_EQ(in.repeat().state().saved09, v09);
+  EXPECT_EQ(in.repeat().state().KeysPerRepeat, 3);
+  in.KeyRepeatRemove();
+  EXPECT_EQ(d.pc.m.vector(0x09), v09);
+  EXPECT_EQ(d.pc.m.vector(0x1C), v1C);
+  EXPECT_EQ(d.pc.m.vector(0x21), v21);
+  in.KeyRepeatInstall(4, 1, 1, 0);
+  EXPECT_EQ(d.pc.m.vector(0x09), ours);
+
+  // Function 4Ch passes through the DOS routine, which removes the repeat first.
+  bool terminated = false;
+  const pc::Far fake = d.pc.m.romRoutine([&](pc::Regs& r) { terminated = r.ah() == 0x4C; });
+  in.KeyRepeatRemove();
+  d.pc.m.setVector(0x21, fake);
+  in.KeyRepeatInstall(4, 1, 1, 0);
+  pc::Regs r;
+  r.ax = 0x4C00;
+  d.pc.m.int86(0x21, r);
+  EXPECT_TRUE(terminated);
+  EXPECT_FALSE(in.repeat().installed());
+  EXPECT_EQ(d.pc.m.vector(0x21), fake);
+}
+
+TEST(KeyRepeat, IndicatorsFollowTheLockToggles) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(4, 2, 10, 0x70);
+  Idle(d);
+  EXPECT_EQ(d.pc.text(2, 10, 11, 0), "           ");
+  d.pc.tap(support::scan::CAPS_LOCK);
+  d.pc.runTicks(1);
+  EXPECT_EQ(d.pc.text(2, 10, 11, 0), "Cap        ");
+  EXPECT_EQ(d.pc.cell(2, 10, 0).attr, 0x70);
+}
+
+}  // namespace
+}  // namespace devices_test
