@@ -1,6 +1,7 @@
 // Console I/O on the BIOS: keys from int 16h, output by int 10h teletype.
-// Waiting for a key issues the idle interrupt 28h between polls (with InDOS
-// set, as it is during any DOS call) and halts the task until input comes.
+// Waiting for a key issues the idle interrupt 28h between polls of int 16h
+// (with InDOS set, as it is during any DOS call). A BIOS poll that finds
+// nothing halts the task until the next event, so DOS adds no wait of its own.
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 
@@ -34,11 +35,10 @@ uint8_t Dos::waitChar() {
     pendingScan_.reset();
     return scan;
   }
-  while (!keyWaiting()) {
+  do {
     Regs idle;
     machine_.int86(0x28, idle);
-    machine_.halt(HaltReason::INPUT);
-  }
+  } while (!keyWaiting());
   const uint16_t key = takeKey();
   // An extended key reads as 0, then its scan code on the next call.
   if (uint8_t(key) == 0) pendingScan_ = uint8_t(key >> 8);
@@ -126,12 +126,7 @@ void Dos::directConsole(Regs& r) {
     r.setAl(r.dl());
     return;
   }
-  // A poll: when nothing is there, wait once for input, then answer.
-  bool ready = pendingScan_.has_value() || keyWaiting();
-  if (!ready) {
-    machine_.halt(HaltReason::INPUT);
-    ready = keyWaiting();
-  }
+  const bool ready = pendingScan_.has_value() || keyWaiting();
   r.setZero(!ready);
   r.setAl(ready ? waitChar() : 0);
 }
@@ -167,11 +162,7 @@ void Dos::bufferedInput(Regs& r) {
 }
 
 void Dos::inputStatus(Regs& r) {
-  bool ready = pendingScan_.has_value() || keyWaiting();
-  if (!ready) {
-    machine_.halt(HaltReason::INPUT);
-    ready = keyWaiting();
-  }
+  const bool ready = pendingScan_.has_value() || keyWaiting();
   r.setAl(ready ? 0xFF : 0x00);
 }
 

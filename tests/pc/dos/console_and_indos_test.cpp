@@ -115,8 +115,9 @@ TEST_F(ConsoleTest, FlushThenReadDropsTypedAheadKeys) {
     call(0x0C01);
     return 0;
   });
-  EXPECT_EQ(r.stop, RunStop::IDLE);
+  EXPECT_EQ(r.stop, RunStop::IDLE);  // the flush's last look finds nothing and waits
   EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(m().runUntilIdle().stop, RunStop::IDLE);  // now the read waits
   keys.push_back(0x2E63);
   EXPECT_EQ(m().runUntilIdle().stop, RunStop::EXITED);
   EXPECT_EQ(screen, "c");

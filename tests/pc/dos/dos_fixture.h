@@ -1,6 +1,7 @@
 #pragma once
 // A machine with DOS, a scratch drive C: and data directory, and a small
-// stand-in BIOS: int 16h serves queued key words, int 10h records teletype
+// stand-in BIOS: int 16h serves queued key words (a poll that finds none
+// halts, then looks again, as the BIOS does), int 10h records teletype
 // output, int 13h and int 17h count their calls.
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ class DosTest : public ::testing::Test {
   std::string screen;
   int diskCalls = 0;
   int printerCalls = 0;
+  int polls = 0;
   uint16_t scratch = 0;  // a block of 1,000h paragraphs owned by DOS's own process
 
   DosTest() {
@@ -58,6 +60,8 @@ class DosTest : public ::testing::Test {
     Machine& mc = *machine;
     mc.setVector(0x16, mc.romRoutine([this](Regs& r) {
       if (r.ah() == 0x01) {
+        ++polls;
+        if (keys.empty()) machine->halt(HaltReason::INPUT);
         r.setZero(keys.empty());
         if (!keys.empty()) r.ax = keys.front();
       } else if (r.ah() == 0x00) {
@@ -98,6 +102,7 @@ class DosTest : public ::testing::Test {
     return r;
   }
   Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    m();  // the scratch block exists from here on
     Regs r;
     r.ax = ax;
     r.bx = bx;
