@@ -56,7 +56,9 @@ struct Entry {
   std::string_view prompt(const Amount& a) const { return date ? a.datePrompt : a.timePrompt; }
 };
 
-bool IsSeparator(char c) { return c == '/' || c == ':'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == ':';
+}
 
 double AmountValue(const CalcState& s, const Amount& a) {
   const double value = calcmod::TextToNumber((s.*a.text).view());
@@ -137,8 +139,7 @@ KeyResult ComputeMath(Calculator& c, const Entry& e) {
       const int32_t days = calcmod::RoundToInt32(AmountValue(s, AMOUNTS[2]));
       const int32_t months = calcmod::RoundToInt32(AmountValue(s, AMOUNTS[1]));
       const int32_t years = calcmod::RoundToInt32(AmountValue(s, AMOUNTS[0]));
-      result = calcmod::AddYears(
-          calcmod::AddMonths(calcmod::AddDays(base, days), months), years);
+      result = calcmod::AddYears(calcmod::AddMonths(calcmod::AddDays(base, days), months), years);
     } catch (const calcmod::RunTimeError&) {
       result.clear();  // beyond the calendar: not a date either
     }
@@ -153,8 +154,8 @@ KeyResult ComputeMath(Calculator& c, const Entry& e) {
     const int32_t seconds = calcmod::RoundToInt32(AmountValue(s, AMOUNTS[2]));
     const float minutes = calcmod::CheckedSingle(AmountValue(s, AMOUNTS[1]));
     const float hours = calcmod::CheckedSingle(AmountValue(s, AMOUNTS[0]));
-    result = calcmod::AddHours(calcmod::AddMinutes(calcmod::AddSeconds(base, seconds), minutes),
-                               hours);
+    result =
+        calcmod::AddHours(calcmod::AddMinutes(calcmod::AddSeconds(base, seconds), minutes), hours);
   }
   s.DateOperand1 = result;
   ShowRight(c, result);
@@ -188,7 +189,9 @@ KeyResult ComputeDiff(Calculator& c, const Entry& e) {
     s.DateText = DATE_MASK;
     ShowRight(c, calcmod::NumberToText(static_cast<double>(s.DayDifference)));
   } else {
-    const auto hour = [](const FieldText& t) { return calcmod::TextToNumber(t.view().substr(0, 2)); };
+    const auto hour = [](const FieldText& t) {
+      return calcmod::TextToNumber(t.view().substr(0, 2));
+    };
     if (hour(s.DateOperand1) > hour(s.DateOperand2)) std::swap(s.DateOperand1, s.DateOperand2);
     ShowRight(c, calcmod::TimeDifference(s.DateOperand1.view(), s.DateOperand2.view()));
     s.TimeText = TIME_MASK;

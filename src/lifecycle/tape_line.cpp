@@ -17,6 +17,8 @@ std::string_view Trim(std::string_view text) {
 
 void ReduceOperator(engine::ShortText& op) {
   std::string symbol = op.str();
+  // Already logged: kept whole, so that "<\xE4(3)>" is not cut to its first character.
+  if (symbol.size() >= 3 && symbol.front() == '<' && symbol.back() == '>') return;
   if (const auto lt = symbol.find('<'); lt != std::string::npos)
     symbol = lt + 1 < symbol.size() ? symbol.substr(lt + 1, 1) : std::string();
   if (Trim(symbol).empty())

@@ -10,9 +10,10 @@
 
 namespace lifecycle {
 
-// Rewrites an operator text into its logged form: a text containing "<" is
-// first reduced to the one character after the first "<"; then an empty or
-// all-blank operator becomes three blanks, any other "<" + operator + ">".
+// Rewrites an operator text into its logged form: a text already in that form
+// ("<" ... ">") stays as it is; another text containing "<" is first reduced
+// to the one character after the first "<"; then an empty or all-blank
+// operator becomes three blanks, any other "<" + operator + ">".
 void ReduceOperator(engine::ShortText& op);
 
 // The logged operator field followed by the trimmed display text, as a line.

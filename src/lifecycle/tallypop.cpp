@@ -1,0 +1,43 @@
+#include "lifecycle/tallypop.h"
+
+#include <new>
+
+namespace lifecycle {
+
+namespace {
+
+ProgramState& PlaceState(pc::Machine& machine, uint16_t dataSegment) {
+  auto bytes = machine.memory().view(pc::Far{dataSegment, 0}.linear(), sizeof(ProgramState));
+  return *new (bytes.data()) ProgramState{};
+}
+
+}  // namespace
+
+Tallypop::Tallypop(pc::Machine& machine, kernel::KernelEntries& kernel, uint16_t dataSegment)
+    : machine_(machine),
+      kernel_(kernel),
+      dataSegment_(dataSegment),
+      state_(PlaceState(machine, dataSegment)),
+      devices_(machine, dataSegment, SCRATCH_OFFSET),
+      log_(devices_),
+      keypadIo_(devices_),
+      calculator_{state_.calc, devices_, log_} {}
+
+int Tallypop::Run() {
+  try {
+    StartUp();
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+  return EXIT_LEFT;
+}
+
+void Tallypop::BlankScreen(int16_t cells) {
+  devices_.screen().PrintText(std::string(size_t(cells > 0 ? cells : 0), ' '), 0, 1, 1, 7);
+}
+
+void Tallypop::Message(int16_t row, std::string_view text, int16_t attr) {
+  devices_.screen().PrintText(text, 0, row, 1, attr);
+}
+
+}  // namespace lifecycle

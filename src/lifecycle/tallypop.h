@@ -1,0 +1,88 @@
+#pragma once
+// The calculator program around the engine: start-up, the pop-up cycle with
+// its window animation, and removal. Run() is the application the kernel
+// starts; it returns the program's exit code.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "devices/device_services.h"
+#include "engine/calculator.h"
+#include "engine/device_keypad_io.h"
+#include "kernel/kernel_entries.h"
+#include "lifecycle/program_image.h"
+#include "lifecycle/step_log.h"
+#include "pc/machine.h"
+
+namespace lifecycle {
+
+inline constexpr std::string_view PROGRAM_NAME = "TALLYPOP";
+inline constexpr int16_t RESIDENT_ID = 7667;
+inline constexpr uint32_t RESERVE_BYTES = 4096;
+inline constexpr uint32_t MIN_RELEASED = 65536;
+inline constexpr int16_t MAX_SCREEN_BYTES = 8000;
+inline constexpr std::string_view SWAP_FILE_TAG = "C1";
+inline constexpr std::string_view AWAKEN_HINT =
+    "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.";
+
+// Exit codes: 0 when the user left the calculator, 1 when the program ended
+// with a message (or silently refused to run).
+inline constexpr int EXIT_LEFT = 0;
+inline constexpr int EXIT_STOPPED = 1;
+
+class Tallypop {
+ public:
+  Tallypop(pc::Machine& machine, kernel::KernelEntries& kernel, uint16_t dataSegment);
+  Tallypop(const Tallypop&) = delete;
+  Tallypop& operator=(const Tallypop&) = delete;
+
+  int Run();
+
+  engine::CalcState& calc() { return state_.calc; }
+  OuterState& outer() { return state_.outer; }
+
+ private:
+  struct ProgramEnd {
+    int exitCode;
+  };
+  [[noreturn]] static void End(int exitCode) { throw ProgramEnd{exitCode}; }
+
+  // Start-up.
+  void StartUp();
+  bool GiveBackMemory();
+  void ReadSwapOption();
+  void ChooseParking();
+  void ChooseScreenImage();
+  void SeedGenerator();
+  void BlankScreen(int16_t cells);
+  void Message(int16_t row, std::string_view text, int16_t attr = 7);
+
+  // The pop-up cycle.
+  void SleepUntilHotKey();
+  void ReadHostCursor();
+  void PopUpCycle();
+  void ReturnToHost();
+  void OpenWindow();
+  void CloseWindow();
+  void DrawWindow(int16_t window);
+  void ShadeColumns(int16_t fromRow, int16_t toRow, int16_t fromCol, int16_t toCol);
+  void ShadeCell(int16_t row, int16_t col);
+  [[noreturn]] void ReportStartFileError();
+
+  // Removal; returns only when the calculator is to open again.
+  void RemoveProgram();
+
+  uint16_t segmentAt(uint16_t paragraph) const { return uint16_t(dataSegment_ + paragraph); }
+
+  pc::Machine& machine_;
+  kernel::KernelEntries& kernel_;
+  uint16_t dataSegment_;
+  ProgramState& state_;
+  devices::DeviceServices devices_;
+  StepLog log_;
+  engine::DeviceKeypadIo keypadIo_;
+  engine::Calculator calculator_;
+};
+
+}  // namespace lifecycle
