@@ -1,0 +1,113 @@
+// Chains without precedence, parentheses, functions and their error lines.
+
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace engine {
+namespace {
+
+struct Case {
+  const char* keys;
+  const char* display;  // the display line, blanks trimmed
+};
+
+class ArithmeticTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ArithmeticTest, ShowsResult) {
+  Keys(GetParam().keys);
+  EXPECT_EQ(DisplayTrimmed(), GetParam().display) << GetParam().keys;
+  EXPECT_EQ(DisplayAttr(), 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ArithmeticTest,
+    ::testing::Values(Case{"2 + 3 x 4 =", "20"}, Case{"2 + 3 x 4 = =", "20"}, Case{"5 x =", "5"},
+                      Case{"5 x 0 =", "0"}, Case{"10 - 4 =", "6"}, Case{"1 / 4 =", ".25"},
+                      Case{"7 - 9 =", "-2"}, Case{"2 x ( 3 + 4 ) =", "14"},
+                      Case{"( 2 + 3 ) x 4 =", "20"}, Case{"2 x ( 3 + ( 1 + 1 ) ) =", "10"},
+                      Case{"100 Log10", "2"}, Case{"1 Loge", "0"}, Case{"8 LogN 2 =", "3"},
+                      Case{"2 x^y 10 =", "1024"}, Case{"27 root 3 =", "3"}, Case{"4 1/n", ".25"},
+                      Case{"1.5 Exp 12 +/-", "1.5D-12"}, Case{"30 SIN", ".499999999999886"},
+                      Case{"1 ARC TAN", "45"}, Case{"3 +/-", "-3"},
+                      Case{"2 + pi =", "5.141592653589"}, Case{"12 BS", "1"},
+                      Case{"C", "Clear Entry"}));
+
+struct ErrorCase {
+  const char* keys;
+  const char* line;  // the whole 25 characters
+};
+
+class ErrorLineTest : public EngineTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorLineTest, ShowsRedErrorLine) {
+  Keys(GetParam().keys);
+  EXPECT_EQ(DisplayLine(), GetParam().line) << GetParam().keys;
+  EXPECT_EQ(DisplayAttr(), 12);
+  EXPECT_TRUE(s.DisplayText.empty());
+  // The next digit writes the line in yellow again, right-justified.
+  Type("7");
+  EXPECT_EQ(DisplayLine(), std::string(24, ' ') + "7");
+  EXPECT_EQ(DisplayAttr(), 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, ErrorLineTest,
+    ::testing::Values(ErrorCase{"2 ARC SIN", " Error 5: -1 >= x >= +1  "},
+                      ErrorCase{"1 ARC SIN", " Error 11: -1 >= x >= +1 "},
+                      ErrorCase{"0 Loge", " Error 5: LogE(x) x <= 0 "},
+                      ErrorCase{"0 Log10", " Error 5: Log10(x) x <= 0"},
+                      ErrorCase{"5 LogN 0 =", " Error 5: LogN(x) n <= 0 "},
+                      ErrorCase{"2 +/- root 2 =", " Error 5: x\xFBn where x<=0 "},
+                      ErrorCase{".5 ARC HYP COS", " Error 5: where x <= +1  "},
+                      ErrorCase{"1 ARC HYP TAN", " Error 11: -1 >= x >= +1 "},
+                      ErrorCase{"0 1/n", " Error 11: Division by 0 "},
+                      ErrorCase{"1 Exp 300 x 1 Exp 300 =", " Error 6:  OverFlow      "}));
+
+TEST_F(EngineTest, ErrorLeavesFunctionCodeMinusOneAndBeeps) {
+  Keys("0 Loge");
+  // The key handler's common end is skipped: the error stays for the next key.
+  EXPECT_EQ(s.FunctionCode, -1);
+  EXPECT_FALSE(s.RedisplayFlag || s.ShowOnlyFlag || s.RoundEntryFlag);
+}
+
+TEST_F(EngineTest, ParenthesesStopAtEight) {
+  for (int i = 0; i < 9; ++i) Press(keys::OPEN);
+  EXPECT_EQ(s.ParenDepth, 8);
+  EXPECT_EQ(StatusLine().substr(23, 6), " (8)  ");
+}
+
+TEST_F(EngineTest, ClearOnceIsEntryTwiceIsAll) {
+  Keys("5 + 3 C");
+  EXPECT_EQ(logger.steps.back().displayLine, std::string(14, ' ') + "Clear Entry");
+  Press(keys::CLEAR);
+  EXPECT_EQ(logger.steps.back().displayLine, std::string(16, ' ') + "CLear all");
+  EXPECT_EQ(s.Accumulator, 0);
+  // Clear, digit, Clear is Clear Entry twice.
+  Keys("C 4 C");
+  EXPECT_EQ(logger.steps.back().displayLine, std::string(14, ' ') + "Clear Entry");
+}
+
+TEST_F(EngineTest, ClearAllKeepsMemoryStatsAndFix) {
+  Keys("9 Sto Fix 2 = 1 + 2");
+  s.StatArray[0] = 1;
+  s.StatArray[1] = 4;
+  Keys("C C");
+  EXPECT_EQ(s.MemoryValue, 9);
+  EXPECT_EQ(s.FixDigits, 2);
+  EXPECT_EQ(s.StatArray[0], 1);
+  EXPECT_EQ(s.ParenDepth, 0);
+}
+
+TEST_F(EngineTest, OperatorsHandTheirSymbolToTheLog) {
+  Keys("2 + 3 =");
+  ASSERT_GE(logger.steps.size(), 2u);
+  // The + key logs the entry 2; the = key logs 3 with the "+" of the step before.
+  EXPECT_EQ(logger.steps[0].displayLine, std::string(24, ' ') + "2");
+  EXPECT_EQ(logger.steps[1].tapeOperator, "+");
+  EXPECT_EQ(logger.steps[1].displayLine, std::string(24, ' ') + "3");
+  EXPECT_EQ(DisplayTrimmed(), "5");
+}
+
+}  // namespace
+}  // namespace engine

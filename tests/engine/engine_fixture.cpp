@@ -1,0 +1,147 @@
+#include "engine_fixture.h"
+
+#include "engine/text_helpers.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint16_t DATA_SEGMENT = 0x2000;
+constexpr uint32_t VIDEO = 0xB8000;
+
+int DigitKeyCode(char ch) {
+  switch (ch) {
+    case '7':
+      return 27;
+    case '8':
+      return 28;
+    case '9':
+      return 29;
+    case '4':
+      return 32;
+    case '5':
+      return 33;
+    case '6':
+      return 34;
+    case '1':
+      return 37;
+    case '2':
+      return 38;
+    case '3':
+      return 39;
+    case '0':
+      return 42;
+    case '.':
+      return 43;
+    case 'A':
+      return 22;
+    case 'B':
+      return 23;
+    case 'C':
+      return 24;
+    case 'D':
+      return 17;
+    case 'E':
+      return 18;
+    case 'F':
+      return 19;
+    default:
+      ADD_FAILURE() << "no key for " << ch;
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string ScreenText(pc::Machine& m, int row, int col, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += static_cast<char>(m.memory().read8(VIDEO + (row - 1) * 160 + (col - 1 + i) * 2));
+  return text;
+}
+
+uint8_t ScreenAttr(pc::Machine& m, int row, int col) {
+  return m.memory().read8(VIDEO + (row - 1) * 160 + (col - 1) * 2 + 1);
+}
+
+void RecordingLogger::LogStep(CalcState&, ShortText& tapeOperator) {
+  std::string op = tapeOperator.str();
+  steps.push_back({ScreenText(machine_, 3, 12, 25), op});
+  std::size_t lt = op.find('<');
+  if (lt != std::string::npos && lt + 1 < op.size()) op = op.substr(lt + 1, 1);
+  tapeOperator = Trim(op).empty() ? std::string("   ") : "<" + op + ">";
+}
+
+EngineTest::EngineTest()
+    : devices(std::make_unique<devices::DeviceServices>(machine, DATA_SEGMENT, 0)),
+      state(std::make_unique<CalcState>()),
+      s(*state),
+      calc{*state, *devices, logger} {
+  devices->screen().SetVideoSegment(devices::COLOUR_SEGMENT);
+  InitCalcState(s);
+  s.SwapOption = "DOS";
+}
+
+void EngineTest::Press(int code) {
+  if (code == keys::BACKSPACE) {
+    s.KeyCode = keys::BACKSPACE;
+  } else {
+    s.KeyCode = 0;
+    bool found = false;
+    for (int row = KEYMAP_FIRST_ROW; row <= KEYMAP_LAST_ROW && !found; ++row)
+      for (int col = KEYMAP_FIRST_COL; col <= KEYMAP_LAST_COL && !found; ++col)
+        if (s.KeyMap[row][col] == code) {
+          s.CursorRow = static_cast<int16_t>(row);
+          s.CursorCol = static_cast<int16_t>(col);
+          found = true;
+        }
+    ASSERT_TRUE(found) << "no key " << code;
+  }
+  HandleKey(calc);
+}
+
+void EngineTest::Press(std::initializer_list<int> codes) {
+  for (int code : codes) Press(code);
+}
+
+void EngineTest::Type(const std::string& text) {
+  for (char ch : text) Press(DigitKeyCode(ch));
+}
+
+void EngineTest::Keys(const std::string& script) {
+  static const std::pair<const char*, int> NAMES[] = {
+      {"ARC", 1},    {"Exc", 2},     {"Rcl", 3},      {"Sto", 4},    {"C", 5},     {"HYP", 6},
+      {"SIN", 7},    {"COS", 8},     {"TAN", 9},      {"x^y", 11},   {"Exp", 12},  {"(", 13},
+      {")", 14},     {"root", 16},   {"/", 20},       {"1/n", 21},   {"i", 23},    {"x", 25},
+      {"Log10", 26}, {"-", 30},      {"Loge", 31},    {"+", 35},     {"LogN", 36}, {"=", 40},
+      {"pi", 41},    {"+/-", 44},    {"paste", 45},   {"LPT", 47},   {"File", 48}, {"toDeg", 60},
+      {"toRad", 61}, {"toGrad", 62}, {"Float", 63},   {"Bin", 64},   {"Oct", 65},  {"Deg", 66},
+      {"Hex", 67},   {"Fix", 68},    {"Complex", 69}, {"Stats", 70}, {"BS", 100},  {"E", 18}};
+  std::size_t pos = 0;
+  while (pos < script.size()) {
+    std::size_t end = script.find(' ', pos);
+    if (end == std::string::npos) end = script.size();
+    std::string token = script.substr(pos, end - pos);
+    pos = end + 1;
+    if (token.empty()) continue;
+    bool named = false;
+    for (const auto& [name, code] : NAMES)
+      if (token == name) {
+        Press(code);
+        named = true;
+        break;
+      }
+    if (named) continue;
+    if (token[0] == '#') {
+      Press(std::stoi(token.substr(1)));
+      continue;
+    }
+    Type(token);
+  }
+}
+
+std::string EngineTest::DisplayTrimmed() {
+  return std::string(Trim(DisplayLine()));
+}
+
+}  // namespace engine

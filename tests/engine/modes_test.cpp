@@ -1,0 +1,133 @@
+// Bases, Fix, memory, paste, complex numbers and the status line.
+
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace engine {
+namespace {
+
+struct Case {
+  const char* keys;
+  const char* display;
+};
+
+class ModeTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ModeTest, ShowsResult) {
+  Keys(GetParam().keys);
+  EXPECT_EQ(DisplayTrimmed(), GetParam().display) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, ModeTest,
+    ::testing::Values(Case{"255 Hex", "FF"}, Case{"Hex FF Deg", "255"}, Case{"Hex FF + 1 =", "100"},
+                      Case{"Hex 123456789", "12345678"}, Case{"Oct 7 8 9", "7"},
+                      Case{"Oct 777 Deg", "511"}, Case{"5 Bin", "0000000000000101"},
+                      Case{"Bin C 1 2 0 1", "101"}, Case{"Hex C 1 - 2 =", "FFFF"},
+                      Case{"1 +/- Hex", "Error 6:  OverFlow"},
+                      Case{"1 +/- Bin", "1111111111111111"}, Case{"Hex FF Bin", "0000000011111111"},
+                      Case{"Bin C 101 Oct", "5"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Fix, ModeTest,
+    ::testing::Values(Case{"12 Fix 2 =", "12.00"}, Case{"3.14159 Fix 2 =", "3.14"},
+                      Case{"2.999 Fix 2 =", "3.00"}, Case{"2.5 Fix 0 =", "3"},
+                      Case{"2.5 +/- Fix 0 =", "-2"}, Case{"Fix 2 = C 1.25 7", "1.25"},
+                      Case{"Fix 3 = C 1.5 +/-", "-1.500"}, Case{"Fix 2 = C 1 / 3 =", ".33"},
+                      Case{"Fix 1 6", "Fixed = 1"}, Case{"Fix 2 = C 1.25 Exp 3", "1.25D+3"}));
+
+INSTANTIATE_TEST_SUITE_P(Memory, ModeTest,
+                         ::testing::Values(Case{"7 Sto C C Rcl", "7"}, Case{"7 Sto C 3 Exc", "7"},
+                                           Case{"7 Sto C 3 Exc Rcl", "3"},
+                                           Case{"Hex FF Sto C C Rcl", "FF"},
+                                           Case{"Bin C 101 Sto C C Rcl", "0000000000000101"},
+                                           Case{"Complex 1 i 2 Sto C C Rcl", "1+2i"},
+                                           Case{"2 Sto x^y Rcl", "Power = 2"}));
+
+INSTANTIATE_TEST_SUITE_P(Complex, ModeTest,
+                         ::testing::Values(Case{"Complex 1 i 2 + 3 i 4 =", "4+6i"},
+                                           Case{"Complex 3 i 4 BS", "3+i"},
+                                           Case{"Complex 3 i BS", "3+i"},
+                                           Case{"Complex 1 i 2 x 3 i 4 =", "-5+10i"},
+                                           Case{"Complex 1 i 1 1/n", ".5-.5i"},
+                                           Case{"Complex 0 i 0 1/n",
+                                                "Error 11: complex <> \xF1"
+                                                "0\xF1"}));
+
+TEST_F(EngineTest, ComplexInvalidNumberLine) {
+  Keys("Complex +");
+  EXPECT_EQ(DisplayLine(), " Error 5: Invalid Number ");
+  EXPECT_EQ(DisplayAttr(), 12);
+}
+
+TEST_F(EngineTest, HexKeepsItsRange) {
+  // Rcl in Hex with a negative memory does nothing; Exc in Bin with 40000 neither.
+  Keys("1 +/- Sto C C Hex C 5 Rcl");
+  EXPECT_EQ(DisplayTrimmed(), "5");
+  Keys("Deg C C 40000 Sto C Bin C 1 Exc");
+  EXPECT_EQ(DisplayTrimmed(), "1");
+  EXPECT_EQ(s.MemoryValue, 40000);
+}
+
+TEST_F(EngineTest, MemoryIndicatorFollowsSto) {
+  Keys("7 Sto");
+  EXPECT_EQ(StatusLine().back(), 'M');
+  Keys("C 0 Sto");
+  EXPECT_EQ(StatusLine().back(), ' ');
+  EXPECT_FALSE(s.MemoryUsed);
+  EXPECT_EQ(logger.steps.back().displayLine, std::string(14, ' ') + "Mem Cleared");
+}
+
+TEST_F(EngineTest, StatusLineFields) {
+  Keys("Float");
+  EXPECT_EQ(StatusLine(), "Deg      " + std::string(9, ' ') + "Float" + std::string(6, ' '));
+  Keys("( ( 7 Sto");
+  EXPECT_EQ(StatusLine().substr(23), " (2) M");
+  Keys("Hex");
+  EXPECT_EQ(StatusLine().substr(0, 9), "Hex      ");
+  EXPECT_EQ(StatusLine().substr(18, 5), " Fix ");
+  Keys("LPT Stats");
+  EXPECT_EQ(StatusLine().substr(0, 13), "Stats    LPT ");
+}
+
+TEST_F(EngineTest, FileLogRefusedWhileDosBusy) {
+  s.DosBusy = true;
+  Keys("File");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_EQ(logger.closes, 1);
+  EXPECT_EQ(DisplayLine(), "DOS is Busy              ");
+  EXPECT_EQ(DisplayAttr(), 12);
+}
+
+struct PasteCase {
+  const char* keys;
+  const char* paste;
+};
+
+class PasteTest : public EngineTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, TypesShortText) {
+  Keys(GetParam().keys);
+  Press(keys::PASTE);
+  EXPECT_EQ(s.PasteText.view(), GetParam().paste) << GetParam().keys;
+  EXPECT_TRUE(s.SleepRequest);
+  EXPECT_FALSE(s.RemoveRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PasteTest,
+                         ::testing::Values(PasteCase{"12.5", "12.5"}, PasteCase{"2 x 3 =", "6"},
+                                           PasteCase{"Hex FF", "FF"},
+                                           PasteCase{"1 +/- Bin", "111111111111111"},
+                                           PasteCase{"1.23456789012 Exp 123", "1.23456789D+123"},
+                                           PasteCase{"1234567890123456", "123456789012345"}));
+
+TEST_F(EngineTest, PasteWithoutResidentCopyRemoves) {
+  s.SwapOption.clear();
+  Keys("5 paste");
+  EXPECT_TRUE(s.RemoveRequest);
+  EXPECT_FALSE(s.SleepRequest);
+}
+
+}  // namespace
+}  // namespace engine
