@@ -82,11 +82,15 @@ class TestPc {
   // Hands queued input to the BIOS from the test itself, without a program.
   void deliver() { m.deliverInterrupts(); }
 
-  // Runs interrupt n in a task of its own until it returns (or waits for
-  // input nobody queued: then the returned registers are those given).
+  // Runs interrupt n in a task of its own until it returns. A call that is
+  // left waiting for input nobody queued is ended and reported as an error.
   pc::Regs callInTask(uint8_t n, pc::Regs regs) {
-    boot([this, n, &regs] { m.int86(n, regs); }, "CALL");
-    runUntilIdle();
+    pc::Task& task = boot([this, n, &regs] { m.int86(n, regs); }, "CALL");
+    if (runUntilIdle().stop != pc::RunStop::EXITED) {
+      m.setResumeTask(nullptr);
+      m.tasks().destroy(task);
+      throw std::logic_error("the interrupt call did not return");
+    }
     return regs;
   }
 

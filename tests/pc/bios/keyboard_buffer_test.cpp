@@ -3,6 +3,7 @@
 // not fit until the program makes room.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "pc/machine_fault.h"
@@ -128,6 +129,7 @@ TEST(KeyboardBuffer, WaitingOutsideAnyTaskWithNothingQueuedIsAFault) {
   Regs r;
   r.setAh(0x10);
   EXPECT_THROW(t.m.int86(0x16, r), MachineFault);
+  EXPECT_THROW(t.callInTask(0x16, r), std::logic_error);  // waits in a task: ended
   t.type("z");
   t.m.int86(0x16, r);
   EXPECT_EQ(r.ax, 0x2C7A);
