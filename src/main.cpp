@@ -1,2 +1,182 @@
-// The command line: boots a machine, wires the console, runs the program.
-int main() { return 0; }
+// The command line: builds a PC, registers TALLYPOP as the kernel's program with
+// the calculator as its application, shows the machine in the terminal and runs
+// it until the program ends. The user interface uses the controlling terminal;
+// standard output receives only the pasted value.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/color_mode.h"
+#include "console/machine_console.h"
+#include "console/terminal_session.h"
+#include "kernel/kernel.h"
+#include "lifecycle/tallypop.h"
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
+#include "pc/machine_fault.h"
+#include "pc/mouse.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_TERMINAL_GONE = 1;
+constexpr int EXIT_MACHINE_FAULT = 70;
+
+struct Options {
+  bool mono = false;
+  std::string lpt1;
+  std::string tail;
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: tallypop [--mono] [--lpt1 PATH]\n"
+         "  --mono        use a monochrome display (CALCSCRN.MON)\n"
+         "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
+         "Hot key inside the calculator's machine: Right Shift + SpaceBar (Ctrl+Space).\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--mono") {
+      options.mono = true;
+    } else if (arg == "--lpt1" && i + 1 < argc) {
+      options.lpt1 = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      PrintUsage(std::cout);
+      std::exit(0);
+    } else if (arg.rfind("--", 0) == 0) {
+      std::cerr << "tallypop: unknown option " << arg << "\n";
+      PrintUsage(std::cerr);
+      return std::nullopt;
+    } else {
+      options.tail += (options.tail.empty() ? "" : " ") + arg;
+    }
+  }
+  return options;
+}
+
+bool IsParkingOption(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text == "EMS" || text == "DISK" || text == "DOS";
+}
+
+// The shipped screen images and table: $TALLYPOP_DATA_DIR, the data folder
+// next to the executable, or the installed share directory.
+std::string FindDataDir() {
+  if (const char* env = std::getenv("TALLYPOP_DATA_DIR")) return env;
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const auto beside = exe.parent_path() / "data";
+    if (std::filesystem::is_directory(beside, error)) return beside.string();
+  }
+  return TALLYPOP_SHARE_DIR;
+}
+
+// The lines the program left on the machine's screen, for standard error.
+std::string ScreenText(pc::Machine& machine) {
+  const bool mono = (machine.memory().read8(0x449) & 0x7F) == 7;
+  const uint32_t base = mono ? 0xB0000 : 0xB8000;
+  std::string text;
+  for (uint32_t row = 0; row < 25; ++row) {
+    std::string line;
+    for (uint32_t col = 0; col < 80; ++col)
+      line += char(machine.memory().read8(base + (row * 80 + col) * 2));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) text += line + "\n";
+  }
+  return text;
+}
+
+// The characters waiting in the BIOS keyboard buffer: what the paste key typed.
+std::string PastedText(pc::Machine& machine) {
+  pc::Memory& memory = machine.memory();
+  std::string text;
+  uint16_t head = memory.read16(0x41A);
+  const uint16_t tail = memory.read16(0x41C);
+  for (int guard = 0; head != tail && guard < 16; ++guard) {
+    const uint8_t ch = memory.read8(0x400u + head);
+    if (ch != 0) text += char(ch);
+    head = uint16_t(head + 2 == 0x3E ? 0x1E : head + 2);
+  }
+  return text;
+}
+
+int RunCalculator(const Options& options) {
+  const console::ColorMode colorMode =
+      console::DetectColorMode(std::getenv("TERM"), std::getenv("COLORTERM"));
+  pc::MachineConfig config;
+  config.time = pc::TimeMode::REAL;
+  config.adapter =
+      options.mono || colorMode == console::ColorMode::NONE ? pc::Adapter::MDA : pc::Adapter::VGA;
+  config.dataDir = FindDataDir();
+  config.lpt1 = options.lpt1;
+  pc::Machine machine(config);
+  kernel::Kernel kernel(machine);
+  machine.dos().registerProgram("TALLYPOP", [&](pc::Process& process) {
+    return kernel.ProgramEntry(process.psp,
+                               [&](kernel::KernelEntries& entries, uint16_t dataSegment) {
+                                 lifecycle::Tallypop calculator(machine, entries, dataSegment);
+                                 return calculator.Run();
+                               });
+  });
+  machine.dos().boot("TALLYPOP", options.tail);
+
+  pc::RunResult result;
+  std::string screen;
+  std::string pasted;
+  bool gone = false;
+  {
+    console::TerminalSession session;
+    console::MachineConsole terminal(machine, session, colorMode);
+    terminal.setMouseSink([&](const console::MouseEvent& event) {
+      const uint8_t buttons = uint8_t((event.buttons.left ? pc::MOUSE_LEFT : 0) |
+                                      (event.buttons.right ? pc::MOUSE_RIGHT : 0) |
+                                      (event.buttons.middle ? pc::MOUSE_MIDDLE : 0));
+      machine.mouse().hostEvent(uint16_t(event.col), uint16_t(event.row), buttons);
+    });
+    result = machine.run();
+    gone = terminal.terminalGone();
+    if (!gone) terminal.draw();
+    screen = ScreenText(machine);
+    pasted = PastedText(machine);
+  }  // the terminal is restored here
+  if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
+  if (result.exitCode != 0) {
+    std::cerr << screen;
+    return result.exitCode;
+  }
+  if (!pasted.empty()) std::cout << pasted << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) return EXIT_USAGE;
+  if (IsParkingOption(options->tail)) {
+    std::cerr << "tallypop: staying resident (" << options->tail
+              << ") needs the machine's command interpreter, which this version does not have "
+                 "yet; run tallypop without an option.\n";
+    return EXIT_USAGE;
+  }
+  try {
+    return RunCalculator(*options);
+  } catch (const pc::MachineFault& fault) {
+    std::cerr << "tallypop: " << fault.what() << "\n";
+    return EXIT_MACHINE_FAULT;
+  } catch (const std::exception& error) {
+    std::cerr << "tallypop: " << error.what() << "\n";
+    return EXIT_MACHINE_FAULT;
+  }
+}

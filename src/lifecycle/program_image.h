@@ -43,7 +43,9 @@ inline constexpr uint16_t HOST_STRIP41_BYTES = 4002;
 inline constexpr uint16_t HOST_STRIP42_BYTES = 3902;
 inline constexpr uint16_t HOST_STRIP59_BYTES = 2202;
 
-constexpr uint16_t Paragraphs(uint32_t bytes) { return uint16_t((bytes + 15) / 16); }
+constexpr uint16_t Paragraphs(uint32_t bytes) {
+  return uint16_t((bytes + 15) / 16);
+}
 
 // Paragraph offsets from the data segment.
 inline constexpr uint16_t SCRATCH_OFFSET = uint16_t(Paragraphs(sizeof(ProgramState)) * 16);

@@ -167,9 +167,9 @@ void Tallypop::SeedGenerator() {
   const std::string timeText =
       TwoDigits(time.ch()) + ":" + TwoDigits(time.cl()) + ":" + TwoDigits(time.dh());
   const float seconds = float(time.ch() * 3600 + time.cl() * 60 + time.dh()) + time.dl() / 100.0f;
-  calcmod::SeedRandom(calcmod::SeedText(SEED_NOTICE, dateText, timeText,
-                                        calcmod::NumberToText(seconds)),
-                      calcmod::RandomStateRef(state_.calc.RandomState));
+  calcmod::SeedRandom(
+      calcmod::SeedText(SEED_NOTICE, dateText, timeText, calcmod::NumberToText(seconds)),
+      calcmod::RandomStateRef(state_.calc.RandomState));
 }
 
 }  // namespace lifecycle

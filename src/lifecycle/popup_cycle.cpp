@@ -1,0 +1,170 @@
+// One activation after another: wake, save the interrupted screen, open the
+// window, run the key loop, close the window and give everything back.
+#include "calcmod/number_text.h"
+#include "engine/handle_key.h"
+#include "engine/key_highlight.h"
+#include "engine/keypad_input.h"
+#include "engine/window_fields.h"
+#include "lifecycle/tallypop.h"
+
+namespace lifecycle {
+
+namespace {
+
+constexpr uint32_t BDA = 0x400;
+constexpr int16_t HOT_KEY_STATUS_DOS_BUSY = 1;
+constexpr int16_t HOT_KEY_STATUS_NOT_LOADED = 2;
+constexpr int16_t SAVED_TEXT_CHARS = 29;
+constexpr int16_t EQUALS_KEY = 40;
+constexpr int16_t SLEEP_KEY = 10;
+constexpr int16_t REMOVE_KEY = 15;
+constexpr int16_t KEYPAD_COL = 34;
+
+bool TextMode(int16_t mode) {
+  return mode == 2 || mode == 3 || mode == 7;
+}
+
+}  // namespace
+
+void Tallypop::SleepUntilHotKey() {
+  OuterState& o = state_.outer;
+  engine::CalcState& s = state_.calc;
+  for (;;) {
+    kernel_.GoToSleep(o.HostVideoMode, o.WakeReason, o.CallStatus);
+    devices_.input().MouseReset(o.MousePresent, o.MouseButtonCount);
+    s.PasteText.clear();
+    s.DosBusy = false;
+    if (o.CallStatus == HOT_KEY_STATUS_DOS_BUSY) {
+      s.DosBusy = true;
+    } else if (o.CallStatus != 0) {
+      BlankScreen(int16_t(o.ScreenBytes / 2));
+      Message(2, o.CallStatus == HOT_KEY_STATUS_NOT_LOADED
+                     ? std::string("Not Enough Memory.  Program not loaded.")
+                     : std::string(PROGRAM_NAME) + " Error" +
+                           calcmod::NumberToText(double(o.CallStatus)) + " - Program Terminated!");
+      devices_.tone().Beep();
+      End(EXIT_STOPPED);
+    }
+    ChooseScreenImage();
+    if (!TextMode(o.HostVideoMode)) continue;  // not over graphics or 40 columns
+    const bool mono = o.VideoSegment == devices::MONO_SEGMENT;
+    if ((o.HostVideoMode == 7 && mono) || (o.HostVideoMode != 7 && !mono)) {
+      o.CalcVideoMode = o.HostVideoMode;
+    } else {
+      o.CalcVideoMode = mono ? 7 : 3;
+      kernel_.SetVideoMode(o.CalcVideoMode);
+    }
+    ReadHostCursor();
+    return;
+  }
+}
+
+void Tallypop::ReadHostCursor() {
+  OuterState& o = state_.outer;
+  const uint8_t start = machine_.memory().read8(BDA + 0x61);
+  o.HostCursorStart = int16_t(start & 0x1F);
+  o.HostCursorEnd = int16_t(machine_.memory().read8(BDA + 0x60));
+  o.HostCursorVisible = (start & 0x20) ? 0 : 1;
+  devices_.screen().SetCursor(0, 0, 0, 0, o.HostCursorStart, o.HostCursorEnd);
+}
+
+void Tallypop::PopUpCycle() {
+  OuterState& o = state_.outer;
+  engine::CalcState& s = state_.calc;
+  devices::ScreenServices& screen = devices_.screen();
+  for (;;) {
+    devices_.input().MouseHide();
+    s.SleepRequest = false;
+    s.RemoveRequest = false;
+    screen.CopyBlock(o.VideoSegment, 0, uint16_t(o.ScreenBytes), segmentAt(HOST_SCREEN_PARA), 0);
+    screen.SaveRect(o.ScreenColumns, 1, 41, o.ScreenRows, o.ScreenColumns,
+                    segmentAt(HOST_STRIP41_PARA), 0);
+    screen.SaveRect(o.ScreenColumns, 1, 42, o.ScreenRows, o.ScreenColumns,
+                    segmentAt(HOST_STRIP42_PARA), 0);
+    screen.SaveRect(o.ScreenColumns, 1, 59, o.ScreenRows, o.ScreenColumns,
+                    segmentAt(HOST_STRIP59_PARA), 0);
+    devices_.input().KeyRepeatInstall(4, 1, 1, 0);
+    OpenWindow();
+
+    engine::ShowStatusLine(calculator_);
+    screen.PrintText(o.SavedStatusText.view(), 0, 4, 42, 10);
+    screen.PrintText(s.DisplayField.view(), 0, 3, 12, 14);
+    screen.PrintText(s.TableLine.view(), 0, 9, 42, 14);
+    screen.PrintText(o.SavedHistoryUpper.view(), 0, 6, 42, 15);
+    screen.PrintText(o.SavedHistoryLower.view(), 0, 7, 42, 15);
+
+    if (s.KeyCode == 0 || s.KeyCode == EQUALS_KEY) {
+      engine::ToggleTallKey(keypadIo_, o.VideoSegment, s.CursorRow);
+      s.CursorCol = KEYPAD_COL;
+      s.CursorRow = 23;
+    } else {
+      engine::ToggleKeyHighlight(keypadIo_, s.CursorRow, s.CursorCol, o.VideoSegment);
+    }
+
+    while (!s.SleepRequest && !s.RemoveRequest) {
+      engine::KeypadInput(keypadIo_, state_.keypad, s, o.VideoSegment);
+      if (s.SleepRequest) {
+        s.KeyCode = SLEEP_KEY;
+        s.CursorRow = 9;
+        s.CursorCol = KEYPAD_COL;
+        break;
+      }
+      if (s.RemoveRequest) {
+        s.KeyCode = REMOVE_KEY;
+        s.CursorRow = 11;
+        s.CursorCol = KEYPAD_COL;
+        break;
+      }
+      engine::HandleKey(calculator_);
+    }
+
+    if (s.SwapOption.empty()) s.SleepRequest = false;
+    if (s.FileLog || s.PrinterLog) {
+      engine::ShortText none{};
+      log_.LogStep(s, none);
+    }
+    int16_t status = 0;
+    devices_.files().CloseLineOutput(status);
+    engine::FixedText<32>* saved[] = {&o.SavedStatusText, &o.SavedHistoryUpper,
+                                      &o.SavedHistoryLower};
+    const int16_t rows[] = {4, 6, 7};
+    for (int i = 0; i < 3; ++i) {
+      std::string text(size_t(SAVED_TEXT_CHARS), ' ');
+      screen.ReadScreenText(text, 0, rows[i], 42, SAVED_TEXT_CHARS);
+      saved[i]->assign(text);
+    }
+    if (s.SleepRequest) {
+      ReturnToHost();
+      SleepUntilHotKey();
+    } else {
+      RemoveProgram();
+    }
+  }
+}
+
+void Tallypop::ReturnToHost() {
+  OuterState& o = state_.outer;
+  CloseWindow();
+  devices_.screen().CopyBlock(segmentAt(HOST_SCREEN_PARA), 0, uint16_t(o.ScreenBytes),
+                              o.VideoSegment, 0);
+  if (o.HostVideoMode != o.CalcVideoMode) kernel_.SetVideoMode(o.HostVideoMode);
+  devices_.screen().SetCursor(0, 0, 0, o.HostCursorVisible, o.HostCursorStart, o.HostCursorEnd);
+  devices_.input().KeyRepeatRemove();
+  if (!state_.calc.PasteText.empty()) devices_.tone().StuffKeys(state_.calc.PasteText.view());
+}
+
+void Tallypop::ReportStartFileError() {
+  OuterState& o = state_.outer;
+  BlankScreen(int16_t(o.ScreenBytes / 2));
+  constexpr int16_t FILE_NOT_FOUND = 258;
+  const std::string line =
+      o.CallStatus == FILE_NOT_FOUND
+          ? o.ScreenImageName.str() + " Not Found" + " - Program Terminated!"
+          : "Error" + calcmod::NumberToText(double(o.CallStatus)) + " - Program Terminated!";
+  Message(1, line);
+  o.StartFileError = true;
+  RemoveProgram();
+  End(EXIT_STOPPED);  // RemoveProgram ends the program at once after a start file error
+}
+
+}  // namespace lifecycle
