@@ -21,6 +21,7 @@ MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, C
   decoder_.setKittyActive(session_.kittyActive());
   fitToTerminal();
   machine_.pit().setSpeakerListener([this](bool on, uint32_t) { bell_.speaker(on); });
+  machine_.keyboard().setPaced(true);
   machine_.setHostEvents(this);
 }
 

@@ -20,7 +20,9 @@ void KeyboardController::queue(std::span<const uint8_t> scanCodes) {
 }
 
 bool KeyboardController::canDeliver() const {
-  return !outputFull_ && !pending_.empty() && (!roomCheck_ || roomCheck_());
+  if (outputFull_ || pending_.empty()) return false;
+  if (paced_ && emptyCheck_) return emptyCheck_();
+  return !roomCheck_ || roomCheck_();
 }
 
 bool KeyboardController::pump() {

@@ -26,6 +26,12 @@ class KeyboardController : public InputSource {
 
   void attach(PortBus& ports, Pic& pic);
   void setRoomCheck(RoomCheck check) { roomCheck_ = std::move(check); }
+  // Tells whether the BIOS buffer is empty (every key typed has been taken).
+  void setEmptyCheck(RoomCheck check) { emptyCheck_ = std::move(check); }
+  // Paced typing (a terminal's keys): the next code is latched only once the
+  // program has taken every key, so each key is read while the modifiers it
+  // was typed with are still down, as a typist's would be.
+  void setPaced(bool paced) { paced_ = paced; }
 
   void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
   void queue(std::span<const uint8_t> scanCodes);
@@ -43,6 +49,8 @@ class KeyboardController : public InputSource {
   uint8_t data_ = 0;
   bool outputFull_ = false;
   RoomCheck roomCheck_;
+  RoomCheck emptyCheck_;
+  bool paced_ = false;
 };
 
 }  // namespace pc

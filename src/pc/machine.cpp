@@ -40,7 +40,10 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
   mouse_ = std::make_unique<MouseDriver>(*this);
 }
 
-Machine::~Machine() = default;
+Machine::~Machine() {
+  // Programs suspended inside a DOS or BIOS call unwind while those still exist.
+  tasks_.destroyAll();
+}
 
 void Machine::mapMemory() {
   // Conventional memory ends at the configured size; the video windows exist

@@ -44,7 +44,10 @@ Scheduler::Scheduler() {
 }
 
 Scheduler::~Scheduler() {
-  // Unwind every task that has not ended while the scheduler is still whole.
+  destroyAll();
+}
+
+void Scheduler::destroyAll() {
   for (bool again = true; again;) {
     again = false;
     for (auto& task : tasks_) {

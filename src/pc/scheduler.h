@@ -31,6 +31,9 @@ class Scheduler {
   // Unwinds a suspended task's stack and forgets it; must not be the current one.
   void destroy(Task& task);
 
+  // Unwinds every task that has not ended (but the current one).
+  void destroyAll();
+
   // An exception that escaped a task's body, handed to the root to rethrow.
   std::exception_ptr takeEscaped();
   // The task that ended most recently (its body returned or it was ended).

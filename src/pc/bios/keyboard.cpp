@@ -77,6 +77,8 @@ void KeyboardBios::install() {
   machine_.setVector(0x09, machine_.romRoutine([this](Regs&) { irq1(); }));
   machine_.setVector(0x16, machine_.romRoutine([this](Regs& r) { int16(r); }));
   machine_.keyboard().setRoomCheck([this] { return hasRoom(); });
+  machine_.keyboard().setEmptyCheck(
+      [this] { return bda_.word(bda::KEY_HEAD) == bda_.word(bda::KEY_TAIL); });
 }
 
 KeyboardBios::Bounds KeyboardBios::bounds() const {
