@@ -61,9 +61,11 @@ void StepLog::LogStep(engine::CalcState& s, engine::ShortText& tapeOperator) {
                        engine::DISPLAY_ROW, engine::DISPLAY_COL, engine::NORMAL_ATTR);
       tape_.LogStatus = 0;
     }
-    if (s.FileLog && !WriteToFile(s, LineView(line))) continue;
-    if (s.PrinterLog && !WriteToPrinter(s, LineView(line))) continue;
-    return;
+    // A failed file write does not keep the line from the printer: each
+    // output that is on gets it before the message is logged.
+    const bool filed = !s.FileLog || WriteToFile(s, LineView(line));
+    const bool printed = !s.PrinterLog || WriteToPrinter(s, LineView(line));
+    if (filed && printed) return;
   }
 }
 

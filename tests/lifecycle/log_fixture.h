@@ -16,6 +16,7 @@
 namespace lifecycle_test {
 
 inline constexpr uint16_t DATA_SEG = 0x2000;
+inline constexpr uint16_t SCRATCH_OFF = 0xF000;
 
 class LogFixture : public ::testing::Test {
  protected:
@@ -45,7 +46,7 @@ class LogFixture : public ::testing::Test {
   }
 
   pc::Machine m;
-  devices::DeviceServices dev{m, DATA_SEG, 0};
+  devices::DeviceServices dev{m, DATA_SEG, SCRATCH_OFF};
   engine::CalcState s{};
   lifecycle::StepLog log{dev};
   engine::Calculator calc{s, dev, log};

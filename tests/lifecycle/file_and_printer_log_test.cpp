@@ -1,0 +1,147 @@
+// Logging to the log file and the printer, and what a failed write does.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "lifecycle/log_fixture.h"
+#include "lifecycle/log_messages.h"
+#include "pc/bios/bios.h"
+
+namespace lifecycle_test {
+namespace {
+
+std::string FreshDirectory() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tallypop_log_" + std::string(info->name()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+pc::MachineConfig WithDrive(const std::string& dir, uint64_t quota) {
+  pc::MachineConfig config;
+  config.driveC = dir;
+  config.dataDir = dir;
+  config.driveCQuotaBytes = quota;
+  config.lpt1 = dir + "/lpt1.out";
+  return config;
+}
+
+class OutputLog : public LogFixture {
+ protected:
+  explicit OutputLog(uint64_t quota = 0, std::string dir = FreshDirectory())
+      : LogFixture(WithDrive(dir, quota)), directory(std::move(dir)) {}
+  std::string Read(const std::string& name) {
+    std::ifstream in(directory + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string LogFile() { return Read("TALLYPOP.FIL"); }
+  std::string Printed() { return Read("lpt1.out"); }
+  static std::string FileLine(const std::string& text) { return Padded(text) + "\r\n"; }
+
+  std::string directory;
+};
+
+TEST_F(OutputLog, FileLoggingCreatesTheFileAndAppendsBehindItsEnd) {
+  s.FileLog = true;
+  Log("12", "+");
+  Log("13", "=");
+  log.CloseLogFile(s);
+  EXPECT_EQ(LogFile(), FileLine("<+>12") + FileLine("<=>13") + "\x1A");
+  // The next line opens the file again and writes over the end-of-file byte.
+  Log("Clear Entry");
+  Log("Clear Entry");  // a repeat is not filed
+  log.CloseLogFile(s);
+  EXPECT_EQ(LogFile(), FileLine("<+>12") + FileLine("<=>13") + FileLine("   Clear Entry") + "\x1A");
+  EXPECT_TRUE(s.FileLog);
+}
+
+TEST_F(OutputLog, NothingIsFiledOrPrintedWhileTheOutputsAreOff) {
+  Log("12", "+");
+  log.CloseLogFile(s);
+  EXPECT_FALSE(std::filesystem::exists(directory + "/TALLYPOP.FIL"));
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(OutputLog, PrinterLoggingPrintsEachLine) {
+  s.PrinterLog = true;
+  Log("7", "x");
+  Log("Clear Entry");
+  Log("Clear Entry");
+  EXPECT_EQ(Printed(), FileLine("<x>7") + FileLine("   Clear Entry"));
+  EXPECT_TRUE(s.PrinterLog);
+}
+
+TEST_F(OutputLog, PrinterFaultsSwitchPrintingOffAndAreLogged) {
+  const struct {
+    pc::PrinterState state;
+    const char* message;
+  } cases[] = {{pc::PrinterState::OFF_LINE, "Printer I/O Error"},
+               {pc::PrinterState::OUT_OF_PAPER, "Printer Out Of Paper"}};
+  for (const auto& c : cases) {
+    s.PrinterLog = true;
+    m.bios().setPrinterState(c.state);
+    const uint64_t ticks = m.ticks();
+    Log("42", "+");
+    EXPECT_FALSE(s.PrinterLog) << c.message;
+    EXPECT_GE(m.ticks() - ticks, 36u) << "the message stays about two seconds";
+    EXPECT_EQ(Row(7), Padded("<+>" + std::string(c.message)));
+    EXPECT_EQ(Row(6), Padded("<+>42"));
+    EXPECT_EQ(History(s.HistoryCount), Padded("<+>" + std::string(c.message)));
+    EXPECT_EQ(Display(), engine::RightJustify("42")) << "the display line comes back";
+    EXPECT_EQ(Attr(3, 12), 14);
+    EXPECT_EQ(Row(4, 42, 9), "Deg      ");
+    EXPECT_EQ(Row(4, 51, 4), "    ") << "LPT is gone from the status line";
+  }
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST(LogMessages, PrinterStatusBitsInTheirOrder) {
+  const struct {
+    int16_t status;
+    const char* text;
+  } cases[] = {{0x01, "Printer Time Out"},     {0x09, "Printer Time Out"},
+               {0xD8, "Printer I/O Error"},    {0x10, "Printer Not Selected"},
+               {0xE0, "Printer Out Of Paper"}, {0x40, "LPT Doesn't Acknowledge"},
+               {0x80, "Printer Busy"},         {0x02, "Printer I/O Error"}};
+  for (const auto& c : cases) {
+    std::string expected = c.text;
+    expected.resize(25, ' ');
+    EXPECT_EQ(lifecycle::PrinterErrorMessage(c.status), expected) << c.status;
+  }
+  EXPECT_EQ(lifecycle::FileErrorMessage(10, " Error"), "Disk Full                ");
+  EXPECT_EQ(lifecycle::FileErrorMessage(261, " Error"), "DOS Error: 261           ");
+}
+
+class FullDisk : public OutputLog {
+ protected:
+  // Room for the first line and its line end only.
+  FullDisk() : OutputLog(31) {}
+};
+
+TEST_F(FullDisk, SwitchesFileLoggingOffAndLogsTheMessage) {
+  s.FileLog = true;
+  s.PrinterLog = true;
+  Log("1", "+");
+  EXPECT_TRUE(s.FileLog);
+  const uint64_t ticks = m.ticks();
+  Log("2", "+");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_TRUE(s.PrinterLog);
+  EXPECT_GE(m.ticks() - ticks, 36u);
+  EXPECT_EQ(Row(6), Padded("<+>2"));
+  EXPECT_EQ(Row(7), Padded("<+>Disk Full"));
+  EXPECT_EQ(History(s.HistoryCount), Padded("<+>Disk Full"));
+  EXPECT_EQ(Display(), engine::RightJustify("2"));
+  EXPECT_EQ(Row(4, 55, 5), "     ") << "File is gone from the status line";
+  // The printer, still on, printed the step and then the message line.
+  EXPECT_EQ(Printed(), FileLine("<+>1") + FileLine("<+>2") + FileLine("<+>Disk Full"));
+  EXPECT_EQ(LogFile().substr(0, 31), FileLine("<+>1"));
+  EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
+}
+
+}  // namespace
+}  // namespace lifecycle_test
