@@ -52,12 +52,8 @@ Dos::Dos(Machine& machine)
   dta_ = Far{SYSTEM_PSP_SEGMENT, PSP_TAIL};
 }
 
-Dos::~Dos() {
-  // Programs still suspended inside DOS unwind now, while DOS is whole.
-  Scheduler& tasks = machine_.tasks();
-  for (Process& p : processes_)
-    if (p.task && !p.task->finished() && p.task != &tasks.current()) tasks.destroy(*p.task);
-}
+// The machine unwinds the programs still suspended inside DOS before DOS goes.
+Dos::~Dos() = default;
 
 void Dos::installVectors() {
   uint16_t at = DOS_ROUTINES;
