@@ -125,6 +125,7 @@ void ApplyFunction(CalcState& s) {
     case -51: {
       double mean = 0;
       s.WorkValue = calcmod::StandardDeviation(calcmod::StatValues(s.StatArray), mean);
+      s.RandomParamA = mean;  // the normal generator's mean
       break;
     }
     case 55:
