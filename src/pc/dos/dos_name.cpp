@@ -68,7 +68,10 @@ DosName ParseDosName(std::string_view text) {
   if (base.empty() || !validPart(base, BASE_MAX) || !validPart(extension, EXTENSION_MAX))
     return {DOS_FILE_NOT_FOUND, {}};
   std::string name(base);
-  if (!extension.empty()) name += "." + std::string(extension);
+  if (!extension.empty()) {
+    name.push_back('.');
+    name.append(extension);
+  }
   return {DOS_OK, name};
 }
 
