@@ -17,7 +17,10 @@ class LoggedKeys : public LogFixture {
  protected:
   LoggedKeys() : LogFixture(Config()) { dev.screen().SetVideoSegment(devices::COLOUR_SEGMENT); }
   static pc::MachineConfig Config() {
-    dir = std::filesystem::temp_directory_path() / "tallypop_logged_keys";
+    // One directory per test: ctest runs the tests of this suite in parallel.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() /
+          ("tallypop_logged_keys_" + std::string(info->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     pc::MachineConfig config;
