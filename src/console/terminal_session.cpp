@@ -15,13 +15,14 @@
 namespace console {
 namespace {
 
-// Alternate screen; mouse button reports, drags, and the SGR form of both.
-constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+// Alternate screen; mouse button reports and every motion (so that the PC's
+// pointer follows the real one), in the SGR form.
+constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 // Kitty flags 2 (press, repeat and release) and 8 (every key as an escape code).
 constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
 constexpr std::string_view KITTY_POP = "\x1b[<u";
 constexpr std::string_view LEAVE =
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
