@@ -1,0 +1,116 @@
+# Shared helpers of the end-to-end scripts: each runs the real program in a private
+# tmux server (its own socket, no user configuration) inside a scratch directory.
+# Source it with the program's path as $1.
+
+set -u
+export LC_ALL=C.UTF-8
+
+BIN=$(readlink -f "${1:?usage: $0 path/to/tallypop}")
+NAME=$(basename "$0" .sh)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tallypop-e2e-$NAME.XXXXXX")
+SOCKET="tallypop-e2e-$NAME-$$"
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($NAME): $*" >&2
+  echo "--- screen ---" >&2
+  tm capture-pane -p -t e2e >&2 2>/dev/null
+  exit 1
+}
+
+# start_program COLS ROWS [ARGS...]: runs the program in a COLS x ROWS terminal.
+# Its pid lands in $WORK/pid, its standard output in $WORK/out, its exit status in
+# $WORK/exit and the terminal's modes after it in $WORK/stty; the pane then stays.
+start_program() {
+  local cols=$1 rows=$2
+  shift 2
+  cat >"$WORK/run.sh" <<'EOF'
+#!/bin/sh
+cd "$(dirname "$0")"
+bin=$1
+shift
+sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec "$@"' sh "$bin" "$@" > out
+echo $? > exit.tmp && mv exit.tmp exit
+stty -a > stty
+exec sleep 600
+EOF
+  chmod +x "$WORK/run.sh"
+  # A plain TERM and no COLORTERM from the caller: the same colours everywhere.
+  tm new-session -d -s e2e -x "$cols" -y "$rows" \
+    env -u COLORTERM TERM=xterm-256color "$WORK/run.sh" "$BIN" "$@" ||
+    fail "tmux would not start"
+}
+
+screen() { tm capture-pane -p -t e2e; }
+
+# row N of the screen (counted from 1)
+screen_row() { screen | sed -n "${1}p"; }
+
+# The display line: row 3, columns 12-36.
+display_line() {
+  local line
+  line=$(screen_row 3)
+  printf '%s' "${line:11:25}"
+}
+
+# wait_until TIMEOUT_S COMMAND...: polls COMMAND every 0.2 s until it succeeds.
+wait_until() {
+  local limit=$(($1 * 5))
+  shift
+  local i
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# The complete window: its title and the last row of keys are drawn.
+window_complete() {
+  local s
+  s=$(screen)
+  [[ $s == *"TALLYPOP"* && $s == *"Float  Bin   Oct   Dec   Hex"* && $s == *"π     0     .    +/-"* ]]
+}
+
+window_gone() { [[ $(screen) != *"TALLYPOP"* ]]; }
+
+# The newest tape line: row 7, columns 42-70.
+tape_line() {
+  local line
+  line=$(screen_row 7)
+  printf '%s' "${line:41:29}"
+}
+
+tape_has() { [[ $(tape_line) == *"$1"* ]]; }
+
+display_is() { [[ $(display_line) == *"$1" ]]; }
+
+program_ended() { [[ -s $WORK/exit ]]; }
+
+exit_status() { cat "$WORK/exit"; }
+
+type_text() { tm send-keys -t e2e -l "$1"; }
+
+# click ROW COL: a left button press and release (SGR 1006 mouse report).
+click() {
+  tm send-keys -t e2e -l "$(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$2" "$1" "$2" "$1")"
+}
+
+press_escape() { tm send-keys -t e2e Escape; }
+
+# The terminal is back as it was: main screen, no mouse reports, cooked mode.
+check_terminal_restored() {
+  [[ $(tm display -p -t e2e '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
+  [[ $(tm display -p -t e2e '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}') == 000 ]] ||
+    fail "mouse reports still on"
+  wait_until 10 test -s "$WORK/stty" || fail "no terminal modes recorded"
+  grep -Eq '(^| )icanon( |$)' "$WORK/stty" || fail "terminal left without line editing"
+  grep -Eq '(^| )echo( |$)' "$WORK/stty" || fail "terminal left without echo"
+}
