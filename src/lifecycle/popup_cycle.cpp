@@ -46,7 +46,9 @@ void Tallypop::SleepUntilHotKey() {
       End(EXIT_STOPPED);
     }
     ChooseScreenImage();
-    if (!TextMode(o.HostVideoMode)) continue;  // not over graphics or 40 columns
+    // Not over graphics or 40 columns, nor over a text page larger than the
+    // copy of the host screen can hold.
+    if (!TextMode(o.HostVideoMode) || o.ScreenBytes > MAX_SCREEN_BYTES) continue;
     const bool mono = o.VideoSegment == devices::MONO_SEGMENT;
     if ((o.HostVideoMode == 7 && mono) || (o.HostVideoMode != 7 && !mono)) {
       o.CalcVideoMode = o.HostVideoMode;

@@ -33,13 +33,7 @@ void Tallypop::StartUp() {
   o.WakeReason = 1;
   engine::InitCalcState(state_.calc);
 
-  if (!GiveBackMemory()) {
-    BlankScreen(START_MESSAGE_CELLS);
-    Message(1, "Not enough memory to run " + std::string(PROGRAM_NAME) + ".");
-    Message(2, "Execution of " + std::string(PROGRAM_NAME) + " terminated.");
-    devices_.tone().Beep();
-    End(EXIT_STOPPED);
-  }
+  if (!GiveBackMemory()) NotEnoughMemory();
   kernel_.SetKernelScreenArea(0);
   kernel_.KeepScreenOnReturn();
 
@@ -71,9 +65,17 @@ void Tallypop::StartUp() {
   PopUpCycle();
 }
 
-bool Tallypop::GiveBackMemory() {
-  // The program holds one block from its PSP up; all of it above the image,
-  // but RESERVE_BYTES, goes back to DOS before the kernel measures memory.
+void Tallypop::NotEnoughMemory() {
+  BlankScreen(START_MESSAGE_CELLS);
+  Message(1, "Not enough memory to run " + std::string(PROGRAM_NAME) + ".");
+  Message(2, "Execution of " + std::string(PROGRAM_NAME) + " terminated.");
+  devices_.tone().Beep();
+  End(EXIT_STOPPED);
+}
+
+uint32_t Tallypop::BlockTop() {
+  // The program holds one block from its PSP up; asking for the most it can
+  // grow to gives its end.
   pc::Regs psp;
   psp.ax = 0x6200;
   machine_.int86(0x21, psp);
@@ -82,7 +84,16 @@ bool Tallypop::GiveBackMemory() {
   probe.es = psp.bx;
   probe.bx = 0xFFFF;
   machine_.int86(0x21, probe);
-  const uint32_t blockTop = uint32_t(psp.bx) + probe.bx;
+  return probe.carry() ? uint32_t(psp.bx) + probe.bx : uint32_t(psp.bx) + 0xFFFF;
+}
+
+bool Tallypop::GiveBackMemory() {
+  // All of the block above the image, but RESERVE_BYTES, goes back to DOS
+  // before the kernel measures memory.
+  const uint32_t blockTop = BlockTop();
+  pc::Regs psp;
+  psp.ax = 0x6200;
+  machine_.int86(0x21, psp);
   const uint32_t imageTop = uint32_t(dataSegment_) + IMAGE_PARAGRAPHS;
   const uint32_t far = blockTop > imageTop ? (blockTop - imageTop) * 16 : 0;
   if (far < RESERVE_BYTES || far - RESERVE_BYTES < MIN_RELEASED) return false;

@@ -6,9 +6,11 @@ namespace lifecycle {
 
 namespace {
 
-ProgramState& PlaceState(pc::Machine& machine, uint16_t dataSegment) {
+// Where the state record lives; Run() constructs it there once it knows that
+// the program's memory block holds the whole image.
+ProgramState& StateAt(pc::Machine& machine, uint16_t dataSegment) {
   auto bytes = machine.memory().view(pc::Far{dataSegment, 0}.linear(), sizeof(ProgramState));
-  return *new (bytes.data()) ProgramState{};
+  return *std::launder(reinterpret_cast<ProgramState*>(bytes.data()));
 }
 
 }  // namespace
@@ -17,7 +19,7 @@ Tallypop::Tallypop(pc::Machine& machine, kernel::KernelEntries& kernel, uint16_t
     : machine_(machine),
       kernel_(kernel),
       dataSegment_(dataSegment),
-      state_(PlaceState(machine, dataSegment)),
+      state_(StateAt(machine, dataSegment)),
       devices_(machine, dataSegment, SCRATCH_OFFSET),
       log_(devices_),
       keypadIo_(devices_),
@@ -25,6 +27,8 @@ Tallypop::Tallypop(pc::Machine& machine, kernel::KernelEntries& kernel, uint16_t
 
 int Tallypop::Run() {
   try {
+    if (BlockTop() < uint32_t(dataSegment_) + IMAGE_PARAGRAPHS) NotEnoughMemory();
+    new (&state_) ProgramState{};
     StartUp();
   } catch (const ProgramEnd& end) {
     return end.exitCode;

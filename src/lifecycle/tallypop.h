@@ -50,7 +50,9 @@ class Tallypop {
 
   // Start-up.
   void StartUp();
+  uint32_t BlockTop();
   bool GiveBackMemory();
+  [[noreturn]] void NotEnoughMemory();
   void ReadSwapOption();
   void ChooseParking();
   void ChooseScreenImage();

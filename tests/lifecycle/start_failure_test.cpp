@@ -1,0 +1,119 @@
+// The ways TALLYPOP ends before its window is ever usable: a missing or
+// damaged screen image, too little memory, a text page too large; and the
+// monochrome display's own screen image.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lifecycle/program_fixture.h"
+#include "lifecycle/program_image.h"
+
+namespace lifecycle_test {
+namespace {
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+pc::RunResult RunToEnd(ProgramPc& p, const std::string& tail = "") {
+  p.Boot(tail);
+  return p.pc.runUntilIdle();
+}
+
+TEST(StartFailure, AMissingScreenImageIsNamedAndEndsTheProgram) {
+  ProgramPc p([](pc::MachineConfig& c) { c.dataDir.clear(); });
+  const pc::RunResult end = RunToEnd(p);
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+  EXPECT_NE(end.exitCode, 0);
+  EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "CALCSCRN.CLR Not Found - Program Terminated!");
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
+}
+
+TEST(StartFailure, ADamagedWindowImageEndsTheProgramAtTheFirstOpening) {
+  ProgramPc p;
+  std::ifstream in(ShippedDataDir() + "/CALCSCRN.CLR", std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 24u);
+  bytes[22] = 100;  // slot 5 keeps 100 bytes, far fewer than its window needs
+  bytes[23] = 0;
+  std::ofstream(p.drive.path() / "CALCSCRN.CLR", std::ios::binary)
+      .write(bytes.data(), std::streamsize(bytes.size()));
+  p.FillScreen(HostCell);
+  p.Boot();
+  p.pc.runTicks(40);
+  EXPECT_NE(p.pc.cell(10, 20, 0), HostCell(10, 20)) << "the first windows open as usual";
+  const pc::RunResult end = p.pc.runUntilIdle();
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+  EXPECT_NE(end.exitCode, 0);
+  EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "Error 3 - Program Terminated!");
+  EXPECT_EQ(Trimmed(p.pc.rowText(12, 0)), "");
+}
+
+TEST(StartFailure, TheMonochromeDisplayReadsItsOwnImage) {
+  ProgramPc p([](pc::MachineConfig& c) { c.adapter = pc::Adapter::MDA; });
+  p.Boot();
+  EXPECT_EQ(p.pc.runUntilIdle().stop, pc::RunStop::IDLE);
+  ASSERT_NE(p.app, nullptr);
+  EXPECT_EQ(p.app->outer().ScreenImageName.str(), "CALCSCRN.MON");
+  EXPECT_EQ(p.app->outer().VideoSegment, 0xB000);
+  EXPECT_EQ(p.pc.text(4, 42, 3), "Deg");  // drawn at B000h
+
+  // Without the monochrome image the name in the message is its own.
+  ProgramPc bare([](pc::MachineConfig& c) {
+    c.adapter = pc::Adapter::MDA;
+    c.dataDir.clear();
+  });
+  ASSERT_EQ(RunToEnd(bare).stop, pc::RunStop::EXITED);
+  EXPECT_EQ(Trimmed(bare.pc.rowText(1, 0)), "CALCSCRN.MON Not Found - Program Terminated!");
+}
+
+// Conventional memory sizes around what the program needs: it has to keep
+// its image and give back at least 64 KiB beyond 4 KiB of its own.
+TEST(StartFailure, TooLittleMemoryEndsWithTheMemoryMessage) {
+  const uint16_t imageKiB = uint16_t(lifecycle::IMAGE_PARAGRAPHS / 64 + 1);
+  for (uint16_t kib : {uint16_t(imageKiB + 8), uint16_t(imageKiB + 40), uint16_t(imageKiB + 72)}) {
+    SCOPED_TRACE(kib);
+    ProgramPc p([kib](pc::MachineConfig& c) { c.conventionalKiB = kib; });
+    const pc::RunResult end = RunToEnd(p);
+    ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "Not enough memory to run TALLYPOP.");
+    EXPECT_EQ(Trimmed(p.pc.rowText(2, 0)), "Execution of TALLYPOP terminated.");
+  }
+  // With enough of it the window opens.
+  ProgramPc roomy([&](pc::MachineConfig& c) { c.conventionalKiB = uint16_t(imageKiB + 160); });
+  roomy.Boot();
+  EXPECT_EQ(roomy.pc.runUntilIdle().stop, pc::RunStop::IDLE);
+}
+
+// The BIOS makes only 25-row pages; the rows a taller text mode would leave
+// in the BIOS data area stand in for one. 80 x 50 is 8,000 bytes and fits;
+// one row more is larger than the copy of the host screen can hold, and the
+// program then ends without a word.
+TEST(StartFailure, ATextPageLargerThanTheSaveAreaEndsSilently) {
+  for (const auto& [rows, opens] : {std::pair{50, true}, std::pair{51, false}}) {
+    SCOPED_TRACE(rows);
+    ProgramPc p;
+    p.FillScreen(HostCell);
+    p.pc.bda().setByte(pc::bda::VIDEO_ROWS_MINUS_1, uint8_t(rows - 1));
+    p.Boot();
+    const pc::RunResult end = p.pc.runUntilIdle();
+    if (opens) {
+      EXPECT_EQ(end.stop, pc::RunStop::IDLE);
+      EXPECT_EQ(p.pc.text(4, 42, 3), "Deg");
+      continue;
+    }
+    ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_TRUE(p.ScreenIs(HostCell));
+  }
+}
+
+}  // namespace
+}  // namespace lifecycle_test
