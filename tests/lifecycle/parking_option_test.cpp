@@ -1,0 +1,175 @@
+// The parking option on the command line: what start-up asks of the kernel
+// and tells the user, with a kernel double that records the calls and answers
+// as each case needs.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "lifecycle/program_fixture.h"
+
+namespace lifecycle_test {
+namespace {
+
+class FakeKernel final : public kernel::KernelEntries {
+ public:
+  int16_t residentAnswer = 0, diskAnswer = 0, emsAnswer = 0;
+  std::vector<std::string> calls;
+  int16_t sleepKey = 0, sleepMask = 0;
+  std::function<void()> atSleep;  // looks at the screen when GoToSleep is called
+
+  void ProbeFreeMemory(int16_t& distance, int16_t& status) override {
+    calls.push_back("ProbeFreeMemory");
+    distance = 0x1000;
+    status = 0;
+  }
+  void SetKernelScreenArea(int16_t size) override {
+    calls.push_back("SetKernelScreenArea " + std::to_string(size));
+  }
+  void KeepScreenOnReturn() override { calls.push_back("KeepScreenOnReturn"); }
+  void RegisterResidentCopy(std::string_view name, int16_t id, int16_t& status) override {
+    calls.push_back("RegisterResidentCopy " + std::string(name) + " " + std::to_string(id));
+    status = residentAnswer;
+  }
+  void SetSwapFileTag(std::string_view tag) override {
+    calls.push_back("SetSwapFileTag " + std::string(tag));
+  }
+  void AllowSwapFileReuse() override { calls.push_back("AllowSwapFileReuse"); }
+  void UseDiskSwap(std::string_view directory, int16_t& status) override {
+    calls.push_back("UseDiskSwap '" + std::string(directory) + "'");
+    status = diskAnswer;
+  }
+  void UseDosMemory() override { calls.push_back("UseDosMemory"); }
+  void UseExpandedMemory(int16_t& status) override {
+    calls.push_back("UseExpandedMemory");
+    status = emsAnswer;
+  }
+  // Installation refused: the program ends with its message.
+  void GoToSleep(int16_t& keyOrMode, int16_t& maskOrReason, int16_t& status) override {
+    calls.push_back("GoToSleep");
+    sleepKey = keyOrMode;
+    sleepMask = maskOrReason;
+    if (atSleep) atSleep();
+    status = kernel::STATUS_NOT_INSTALLED;
+  }
+  void SetVideoMode(int16_t mode) override {
+    calls.push_back("SetVideoMode " + std::to_string(mode));
+  }
+  void RemoveFromMemory(int16_t& status) override {
+    calls.push_back("RemoveFromMemory");
+    status = kernel::STATUS_REMOVE_REFUSED;
+  }
+};
+
+class ParkingOption : public ::testing::Test {
+ protected:
+  ParkingOption() {
+    p.pc.m.dos().registerProgram("PARKTEST", [this](pc::Process& process) {
+      lifecycle::Tallypop program(p.pc.m, fake,
+                                  uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
+      return program.Run();
+    });
+  }
+  pc::RunResult Start(const std::string& tail) {
+    p.pc.m.dos().boot("PARKTEST", tail);
+    return p.pc.runUntilIdle();
+  }
+  std::string Row(int row) {
+    std::string text = p.pc.rowText(row, 0);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  bool Called(const std::string& call) {
+    for (const std::string& c : calls()) {
+      if (c == call) return true;
+    }
+    return false;
+  }
+  const std::vector<std::string>& calls() { return fake.calls; }
+
+  ProgramPc p;
+  FakeKernel fake;
+};
+
+const std::vector<std::string> COMMON = {"ProbeFreeMemory", "SetKernelScreenArea 0",
+                                         "KeepScreenOnReturn", "RegisterResidentCopy TALLYPOP 7667",
+                                         "SetSwapFileTag C1"};
+
+std::vector<std::string> With(std::vector<std::string> tail) {
+  std::vector<std::string> all = COMMON;
+  all.insert(all.end(), tail.begin(), tail.end());
+  return all;
+}
+
+TEST_F(ParkingOption, DiskSwappingThatFailsEndsWithItsStatus) {
+  fake.diskAnswer = 10;
+  const pc::RunResult end = Start(" DISK");
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+  EXPECT_NE(end.exitCode, 0);
+  EXPECT_EQ(calls(), With({"AllowSwapFileReuse", "UseDiskSwap ''"}));
+  EXPECT_EQ(Row(1), "TALLYPOP Error 10 During Disk-Swapping Initialization!");
+}
+
+TEST_F(ParkingOption, MissingExpandedMemoryIsToldThenTheProgramGoesToSleep) {
+  fake.emsAnswer = kernel::STATUS_NO_EXPANDED_MEMORY;
+  std::string loaded, hint;
+  fake.atSleep = [&] {
+    loaded = Row(1);
+    hint = Row(2);
+  };
+  p.pc.m.dos().boot("PARKTEST", " ems");  // lower case is accepted
+  p.pc.runTicks(30);
+  EXPECT_EQ(Row(1), "EMS Memory not available.  Using DOS Memory.");
+  EXPECT_FALSE(Called("GoToSleep")) << "the pause comes first";
+  p.pc.runUntilIdle();
+  EXPECT_GE(p.pc.m.ticks(), 36u);
+  EXPECT_EQ(calls(), With({"UseExpandedMemory", "GoToSleep"}));
+  EXPECT_EQ(fake.sleepKey, 57);
+  EXPECT_EQ(fake.sleepMask, 1);
+  EXPECT_EQ(loaded, "TALLYPOP is Loaded into Memory and is Going to Sleep.");
+  EXPECT_EQ(hint, "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.");
+  // The refused installation blanks the screen for its own message.
+  EXPECT_EQ(Row(2), "Not Enough Memory.  Program not loaded.");
+}
+
+TEST_F(ParkingOption, AResidentCopyRefusesASecondOne) {
+  fake.residentAnswer = kernel::STATUS_RESIDENT_COPY;
+  const pc::RunResult end = Start(" DOS");
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+  EXPECT_NE(end.exitCode, 0);
+  EXPECT_EQ(Row(1), "TALLYPOP Already Installed in Memory.");
+  EXPECT_EQ(Row(2), "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.");
+  EXPECT_FALSE(Called("SetSwapFileTag C1"));
+}
+
+TEST_F(ParkingOption, TheDosOptionParksInConventionalMemory) {
+  const pc::RunResult end = Start(" Dos");
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+  EXPECT_EQ(calls(), With({"UseDosMemory", "GoToSleep"}));
+}
+
+// Only one blank is skipped before the option; anything but the three words
+// runs the calculator at once, without asking the kernel to stay resident.
+TEST_F(ParkingOption, AnythingElseRunsWithoutStayingResident) {
+  for (const char* tail : {"  EMS", " EMSX", " DISK2", ""}) {
+    SCOPED_TRACE(tail);
+    ProgramPc other;
+    FakeKernel kernel;
+    other.pc.m.dos().registerProgram("PARKTEST", [&](pc::Process& process) {
+      lifecycle::Tallypop program(other.pc.m, kernel,
+                                  uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
+      return program.Run();
+    });
+    other.pc.m.dos().boot("PARKTEST", tail);
+    EXPECT_EQ(other.pc.runUntilIdle().stop, pc::RunStop::IDLE);  // the window is open
+    EXPECT_EQ(other.pc.text(4, 42, 3), "Deg");
+    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"ProbeFreeMemory", "SetKernelScreenArea 0",
+                                                      "KeepScreenOnReturn"}));
+  }
+}
+
+}  // namespace
+}  // namespace lifecycle_test
