@@ -9,8 +9,6 @@
 //   p.pc.runUntilIdle();     // the window is open, waiting for a key
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "lifecycle/tallypop.h"
 #include "pc/dos/dos.h"
+#include "support/temp_dir.h"
 #include "support/test_pc.h"
 
 namespace lifecycle_test {
@@ -28,25 +27,7 @@ inline std::string ShippedDataDir() {
   return dir ? std::string(dir) : std::string(TALLYPOP_BINARY_DIR "/data");
 }
 
-// A directory of its own for one test, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tallypop_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using support::TempDir;
 
 using ConfigEdit = std::function<void(pc::MachineConfig&)>;
 

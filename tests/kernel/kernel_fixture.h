@@ -1,0 +1,54 @@
+#pragma once
+// The kernel on a virtual-time test machine with the real BIOS and DOS: a
+// program "KTEST" whose entry is the kernel's and whose application is the
+// test's own code, drive C: in a fresh temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kernel/kernel.h"
+#include "pc/dos/dos.h"
+#include "support/temp_dir.h"
+#include "support/test_pc.h"
+
+namespace kernel_test {
+
+class KernelPc {
+ public:
+  using Edit = std::function<void(pc::MachineConfig&)>;
+  explicit KernelPc(const Edit& edit = {}) : pc(Config(drive, edit)) {}
+
+  // Runs the program to its end; `app` is the application the kernel starts.
+  pc::RunResult Run(const std::function<int(kernel::KernelEntries&, uint16_t)>& app) {
+    started = false;
+    pc.m.dos().registerProgram("KTEST", [this, app](pc::Process& process) {
+      return kernel.ProgramEntry(process.psp, [&](kernel::KernelEntries& e, uint16_t ds) {
+        started = true;
+        return app(e, ds);
+      });
+    });
+    pc.m.dos().boot("KTEST");
+    return pc.runUntilIdle();
+  }
+  pc::Regs Dos(uint16_t ax, pc::Regs regs = {}) {
+    regs.ax = ax;
+    pc.m.int86(0x21, regs);
+    return regs;
+  }
+
+  support::TempDir drive;
+  support::TestPc pc;
+  kernel::Kernel kernel{pc.m};
+  bool started = false;
+
+ private:
+  static pc::MachineConfig Config(const support::TempDir& drive, const Edit& edit) {
+    pc::MachineConfig config;
+    config.driveC = drive.path().string();
+    if (edit) edit(config);
+    return config;
+  }
+};
+
+}  // namespace kernel_test
