@@ -68,15 +68,22 @@ void KeyRepeat::keyboardInterrupt(pc::Regs& regs) {
   pc::Machine& m = context_.machine;
   pc::Memory& memory = m.memory();
   state_.InKeyboardInterrupt = true;
+  const bool wasArmed = state_.RepeatArmed;
   state_.RepeatArmed = false;
   const uint16_t noted = memory.read16(KEY_BUFFER_TAIL);
   m.sti();
   m.callInterrupt(state_.saved09, regs);
 
-  if (memory.read8(ALT_KEYPAD) != 0) {
+  const bool tailMoved = memory.read16(KEY_BUFFER_TAIL) != noted;
+  if (!tailMoved && (memory.read8(KEYBOARD_FLAGS_3) & PREFIX_PENDING_BITS) != 0) {
+    // Only the E0h or E1h prefix of a grey key arrived: its code follows in
+    // the next interrupt. Taking the prefix for a released key would let the
+    // keyboard's own repeat of every grey key through.
+    state_.RepeatArmed = wasArmed;
+  } else if (memory.read8(ALT_KEYPAD) != 0) {
     state_.AltEntryPending = true;
     state_.RepeatKey = 0;
-  } else if (memory.read16(KEY_BUFFER_TAIL) == noted) {
+  } else if (!tailMoved) {
     state_.RepeatKey = 0;
   } else if (state_.AltEntryPending) {
     // The character of an Alt + digits entry is never repeated.

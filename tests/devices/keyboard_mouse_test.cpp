@@ -126,31 +126,39 @@ void Idle(DevicePc& d) {
 }
 
 TEST(KeyRepeat, FirstRepeatAfterFiveTicksThenOnePerTick) {
-  DevicePc d;
-  d.dev.input().KeyRepeatInstall(4, 1, 1, 0);
-  Reader reader{d, {}, false};
-  reader.start();
-  d.pc.runTicks(1);
-  d.pc.press(SCAN_A);
-  d.pc.runTicks(1);
-  ASSERT_EQ(reader.keys.size(), 1u);
-  const uint64_t down = reader.keys[0].first;
-  // The keyboard's own typematic repeats are taken out again.
-  for (int i = 0; i < 3; ++i) d.pc.press(SCAN_A);
-  d.pc.runTicks(9);
-  d.pc.release(SCAN_A);
-  d.pc.runTicks(5);
-  std::vector<uint64_t> at;
-  for (auto& [tick, scan] : reader.keys) {
-    EXPECT_EQ(scan, SCAN_A);
-    at.push_back(tick - down);
+  // A grey key reaches the BIOS as E0h and its make code, two interrupts;
+  // the prefix alone must not count as a released key.
+  struct Case {
+    uint8_t scan;
+    bool grey;
+  };
+  for (const Case c : {Case{SCAN_A, false}, Case{support::scan::UP, true}}) {
+    DevicePc d;
+    d.dev.input().KeyRepeatInstall(4, 1, 1, 0);
+    Reader reader{d, {}, false};
+    reader.start();
+    d.pc.runTicks(1);
+    d.pc.press(c.scan, c.grey);
+    d.pc.runTicks(1);
+    ASSERT_EQ(reader.keys.size(), 1u) << int(c.scan);
+    const uint64_t down = reader.keys[0].first;
+    // The keyboard's own typematic repeats are taken out again.
+    for (int i = 0; i < 3; ++i) d.pc.press(c.scan, c.grey);
+    d.pc.runTicks(9);
+    d.pc.release(c.scan, c.grey);
+    d.pc.runTicks(5);
+    std::vector<uint64_t> at;
+    for (auto& [tick, scan] : reader.keys) {
+      EXPECT_EQ(scan, c.scan);
+      at.push_back(tick - down);
+    }
+    ASSERT_GE(at.size(), 4u) << int(c.scan);
+    EXPECT_EQ(at[1], 6u) << int(c.scan);  // five ticks wait, the sixth repeats
+    for (size_t i = 2; i < at.size(); ++i) EXPECT_EQ(at[i], at[i - 1] + 1) << int(c.scan);
+    const size_t whileHeld = at.size();
+    d.pc.runTicks(5);
+    EXPECT_EQ(reader.keys.size(), whileHeld) << int(c.scan);  // released: no more
   }
-  ASSERT_GE(at.size(), 4u);
-  EXPECT_EQ(at[1], 6u);  // five ticks wait, the sixth repeats
-  for (size_t i = 2; i < at.size(); ++i) EXPECT_EQ(at[i], at[i - 1] + 1);
-  const size_t whileHeld = at.size();
-  d.pc.runTicks(5);
-  EXPECT_EQ(reader.keys.size(), whileHeld);  // released: no more
 }
 
 TEST(KeyRepeat, NeverMoreThanKeysPerRepeatWaiting) {
@@ -245,10 +253,23 @@ TEST(KeyRepeat, IndicatorsFollowTheLockToggles) {
   d.dev.input().KeyRepeatInstall(4, 2, 10, 0x70);
   Idle(d);
   EXPECT_EQ(d.pc.text(2, 10, 11, 0), "           ");
-  d.pc.tap(support::scan::CAPS_LOCK);
-  d.pc.runTicks(1);
-  EXPECT_EQ(d.pc.text(2, 10, 11, 0), "Cap        ");
+  struct Step {
+    uint8_t scan;
+    bool grey;
+    const char* shown;
+  };
+  for (const Step s : {Step{support::scan::CAPS_LOCK, false, "Cap        "},
+                       Step{support::scan::NUM_LOCK, false, "Cap Num    "},
+                       Step{support::scan::INSERT, true, "Cap Num Ins"},
+                       Step{support::scan::CAPS_LOCK, false, "    Num Ins"},
+                       Step{support::scan::NUM_LOCK, false, "        Ins"},
+                       Step{support::scan::INSERT, true, "           "}}) {
+    d.pc.tap(s.scan, s.grey);
+    d.pc.runTicks(1);
+    EXPECT_EQ(d.pc.text(2, 10, 11, 0), s.shown);
+  }
   EXPECT_EQ(d.pc.cell(2, 10, 0).attr, 0x70);
+  EXPECT_EQ(d.pc.cell(2, 18, 0).attr, 0x70);
 }
 
 }  // namespace
