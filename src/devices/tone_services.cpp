@@ -56,7 +56,9 @@ void ToneServices::StuffKeys(std::string_view text) {
     // The slot before the head stays free: filling it would make a full
     // buffer look empty and lose every waiting key.
     if (NextKeySlot(slot) == head) break;
-    memory.write8(pc::Far{BIOS_DATA_SEGMENT, slot}, uint8_t(ch));
+    // Scan code 0, as an Alt + keypad entry leaves it: a stale scan code of
+    // an extended-only key would make the BIOS's standard functions skip it.
+    memory.write16(pc::Far{BIOS_DATA_SEGMENT, slot}, uint8_t(ch));
     slot = NextKeySlot(slot);
   }
   memory.write8(KEY_BUFFER_TAIL, uint8_t(slot));

@@ -21,8 +21,8 @@ class ToneServices {
   void Beep();
   // Returns after the BIOS tick count has changed n times.
   void WaitTicks(int16_t n);
-  // Appends characters to the BIOS keyboard buffer; a character that finds no
-  // free slot is dropped, a waiting key is never overwritten.
+  // Appends characters (scan code 0) to the BIOS keyboard buffer; a character
+  // that finds no free slot is dropped, a waiting key is never overwritten.
   void StuffKeys(std::string_view text);
 
  private:

@@ -92,6 +92,28 @@ TEST(StuffKeys, AppendsAtTheTailAndWrapsAfterSixty) {
   EXPECT_EQ(r.al(), 'a');
 }
 
+TEST(StuffKeys, AStaleScanCodeInTheSlotLosesNoCharacter) {
+  DevicePc d;
+  Buffer b{d};
+  // F12 and Ctrl+Up were read from these slots: scan codes only the extended
+  // functions know, which the standard ones skip.
+  d.mem().write16(pc::Far{0x40, 30}, 0x8600);
+  d.mem().write16(pc::Far{0x40, 32}, 0x8D00);
+  b.set(30, 30);
+  d.dev.tone().StuffKeys("12");
+  std::string typed;
+  for (int i = 0; i < 2; ++i) {
+    pc::Regs r;
+    r.setAh(0x01);
+    d.pc.m.int86(0x16, r);
+    if (r.zero()) break;
+    r.setAh(0x00);
+    d.pc.m.int86(0x16, r);
+    typed += char(r.al());
+  }
+  EXPECT_EQ(typed, "12");
+}
+
 TEST(StuffKeys, NeverOverwritesAWaitingKey) {
   DevicePc d;
   Buffer b{d};
