@@ -141,6 +141,30 @@ TEST(WriteLine, DiskFullGivesTenAndClosesTheFile) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(CloseLineOutput, DiskFullForTheEndMarkGivesTenAndForgetsTheFile) {
+  FilePc f(FreshDirectory(), 3);  // room for "a" CR LF, not for the 1Ah
+  auto& files = f.dev.files();
+  int16_t status = -1;
+  files.WriteLine(std::string_view("LOG.FIL\0", 8), "a", 0, status);
+  ASSERT_EQ(status, 0);
+  files.CloseLineOutput(status);
+  EXPECT_EQ(status, STATUS_SHORT_WRITE);
+  EXPECT_EQ(files.lineOutputHandle(), 0);
+  EXPECT_EQ(f.get("LOG.FIL"), "a\r\n");
+  files.CloseLineOutput(status);  // already forgotten
+  EXPECT_EQ(status, 0);
+}
+
+TEST(WriteLine, WriteProtectedDiskArrivesAsDosFailCode) {
+  pc::MachineConfig config = FilePc::WithDrive(FreshDirectory(), 0);
+  config.driveCWriteProtected = true;
+  DevicePc d(config);
+  int16_t status = -1;
+  d.dev.files().WriteLine(std::string_view("LOG.FIL\0", 8), "a", 0, status);
+  EXPECT_EQ(status, STATUS_DOS_BASE + 83);
+  EXPECT_EQ(d.dev.files().lineOutputHandle(), 0);
+}
+
 TEST(OpenCloseFile, ModesAndTransfers) {
   FilePc f(FreshDirectory());
   auto& files = f.dev.files();
