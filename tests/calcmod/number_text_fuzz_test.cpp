@@ -48,8 +48,9 @@ std::string ExactRounded(double magnitude) {
   for (; p != end && *p != 'e'; ++p) {
     if (*p != '.') digits.push_back(*p);
   }
-  const bool up = digits[15] >= '5';
-  digits.resize(15);
+  // 780 digits after the point: there are always more than 15.
+  const bool up = digits.size() > 15 && digits.at(15) >= '5';
+  digits.resize(15, '0');
   if (up) {
     int i = 14;
     while (i >= 0 && digits[i] == '9') digits[i--] = '0';

@@ -69,7 +69,13 @@ void RecordingLogger::LogStep(CalcState&, ShortText& tapeOperator) {
   steps.push_back({ScreenText(machine_, 3, 12, 25), op});
   std::size_t lt = op.find('<');
   if (lt != std::string::npos && lt + 1 < op.size()) op = op.substr(lt + 1, 1);
-  tapeOperator = Trim(op).empty() ? std::string("   ") : "<" + op + ">";
+  if (Trim(op).empty()) {
+    tapeOperator = "   ";
+  } else {
+    std::string logged = "<";
+    logged.append(op).push_back('>');
+    tapeOperator = logged;
+  }
 }
 
 EngineTest::EngineTest()
