@@ -153,14 +153,14 @@ TEST(DetectDisplay, AdaptersGiveTheirFlags) {
     int16_t rows;
   };
   for (const Case c : {Case{pc::Adapter::CGA, 0x81, 25}, Case{pc::Adapter::MDA, 0x02, 25},
-                       Case{pc::Adapter::VGA, 0x90, 25}}) {
+                       Case{pc::Adapter::EGA, 0x84, 25}, Case{pc::Adapter::VGA, 0x90, 25}}) {
     DevicePc d(Config(c.adapter));
     int16_t mode = -1, columns = -1, rows = -1, memory = 1234, flags = -1;
     d.dev.screen().DetectDisplay(mode, columns, rows, memory, flags);
     EXPECT_EQ(flags, c.flags) << int(c.adapter);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(columns, 80);
-    if (c.adapter == pc::Adapter::VGA) {
+    if (c.adapter == pc::Adapter::VGA || c.adapter == pc::Adapter::EGA) {
       EXPECT_EQ(memory, 256);
     }
     if (c.adapter == pc::Adapter::CGA) {
