@@ -1,6 +1,7 @@
 // Identifies the display adapter from the BIOS answers, the equipment word,
 // test words in video memory and the monochrome status port.
 #include "devices/screen_services.h"
+#include "devices/video_access.h"
 
 namespace devices {
 namespace {
@@ -47,7 +48,7 @@ void ScreenServices::DetectDisplay(int16_t& mode, int16_t& columns, int16_t& row
   pc::Machine& m = context_.machine;
   pc::Memory& mem = m.memory();
   flags = 0;
-  if ((mem.read16(pc::Far{0x0040, 0x0010}) & 0x30) != 0x30) flags |= FLAG_COLOUR_INITIAL;
+  if (!EquipmentSaysMono(m)) flags |= FLAG_COLOUR_INITIAL;
 
   pc::Regs ega;
   ega.setAh(0x12);

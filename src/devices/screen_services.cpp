@@ -7,13 +7,7 @@
 namespace devices {
 namespace {
 
-constexpr pc::Far EQUIPMENT_WORD{0x0040, 0x0010};
-constexpr uint16_t EQUIPMENT_MONO_BITS = 0x0030;
 constexpr uint8_t VIDEO_INTERRUPT = 0x10;
-
-bool EquipmentSaysMono(pc::Machine& machine) {
-  return (machine.memory().read16(EQUIPMENT_WORD) & EQUIPMENT_MONO_BITS) == EQUIPMENT_MONO_BITS;
-}
 
 }  // namespace
 
@@ -100,14 +94,14 @@ void ScreenServices::ReadScreenCell(int16_t row, int16_t col, int16_t& ch, int16
   auto& memory = context_.machine.memory();
   const uint8_t page = memory.read8(pc::Far{0x0040, 0x0062});
   const uint16_t rowBytes = uint16_t(memory.read16(pc::Far{0x0040, 0x004A}) * 2);
-  const uint16_t cell = uint16_t((row - 1) * rowBytes + (col - 1) * 2);
   uint16_t word = 0;
   if (EquipmentSaysMono(context_.machine)) {
-    word = VideoAccess(context_.machine, MONO_SEGMENT, false).readWord(cell);
+    word = VideoAccess(context_.machine, MONO_SEGMENT, false)
+               .readWord(CellOffset(0, row, col, rowBytes));
   } else {
     const bool wait = memory.read8(pc::Far{0x0040, 0x0084}) == 0;
-    word =
-        VideoAccess(context_.machine, COLOUR_SEGMENT, wait).readWord(uint16_t(cell + page * 4096));
+    word = VideoAccess(context_.machine, COLOUR_SEGMENT, wait)
+               .readWord(CellOffset(page, row, col, rowBytes));
   }
   ch = int16_t(word & 0xFF);
   attr = int16_t(word >> 8);
@@ -120,7 +114,7 @@ void ScreenServices::copyRect(bool save, uint16_t rowBytes, int16_t page, int16_
   uint16_t at = buffer.off;
   for (int row = top; row <= bottom; ++row) {
     for (int col = left; col <= right; ++col, at = uint16_t(at + 2)) {
-      const uint16_t cell = uint16_t((row - 1) * rowBytes + (col - 1) * 2 + page * 4096);
+      const uint16_t cell = CellOffset(page, int16_t(row), int16_t(col), rowBytes);
       const pc::Far slot{buffer.seg, at};
       if (save) {
         memory.write16(slot, v.readWord(cell));

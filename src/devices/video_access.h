@@ -34,9 +34,18 @@ class VideoAccess {
   bool wait_;
 };
 
-// Byte offset of cell (row, col) of a page in an 80-column text screen.
-inline uint16_t CellOffset(int16_t page, int16_t row, int16_t col) {
-  return uint16_t((row - 1) * 160 + (col - 1) * 2 + page * 4096);
+inline constexpr uint16_t TEXT_ROW_BYTES = 160;  // 80 cells of character and attribute
+inline constexpr uint16_t TEXT_PAGE_BYTES = 4096;
+
+// Byte offset of cell (row, col) of a page in a text screen of rowBytes per row.
+inline uint16_t CellOffset(int16_t page, int16_t row, int16_t col,
+                           uint16_t rowBytes = TEXT_ROW_BYTES) {
+  return uint16_t((row - 1) * rowBytes + (col - 1) * 2 + page * TEXT_PAGE_BYTES);
+}
+
+// Bits 4 and 5 of the equipment word both set: the initial display is monochrome.
+inline bool EquipmentSaysMono(pc::Machine& machine) {
+  return (machine.memory().read16(pc::Far{0x0040, 0x0010}) & 0x0030) == 0x0030;
 }
 
 inline bool ValidPage(int16_t page) {

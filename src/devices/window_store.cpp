@@ -90,18 +90,8 @@ void ScreenServices::WindowStore(int16_t frameAttr, uint16_t storeSeg, int16_t o
   };
   auto copyImage = [&](bool save) {
     if (!ValidPage(page)) return;
-    VideoAccess v = video();
-    uint16_t at = store.offset(k);
-    for (int row = top; row <= bottom; ++row) {
-      for (int col = left; col <= right; ++col, at = uint16_t(at + 2)) {
-        const uint16_t cell = CellOffset(page, int16_t(row), int16_t(col));
-        if (save) {
-          store.setWord(at, v.readWord(cell));
-        } else {
-          v.writeWord(cell, store.word(at));
-        }
-      }
-    }
+    copyRect(save, TEXT_ROW_BYTES, page, top, left, bottom, right,
+             pc::Far{store.seg, store.offset(k)});
   };
   auto frame = [&] {
     if (style == 0 || !ValidPage(page)) return;
