@@ -225,9 +225,12 @@ KeyResult DateTimeModeKey(Calculator& c, int16_t key) {
     mode = DIFF;
   }
   // Typing starts again at the first position, over a fresh mask, so that no
-  // digit of an earlier entry survives unseen.
+  // digit of an earlier entry survives unseen; an operand kept from the mode
+  // before (a time, or the base of DateMath) would be taken as the first one.
   s.MaskDigits = 0;
   (date ? s.DateText : s.TimeText) = date ? DATE_MASK : TIME_MASK;
+  s.DateOperand1.clear();
+  s.DateOperand2.clear();
   s.TapeOperator = "";
   ShowStatusLine(c);
   static constexpr std::string_view NAMES[2][2] = {{"TimeDiff", "TimeMath"},

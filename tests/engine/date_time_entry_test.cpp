@@ -33,17 +33,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // The point, pi and change sign take no part.
                       Case{"Date 12 . pi +/-", "12/dd/yyyy"}));
 
-INSTANTIATE_TEST_SUITE_P(DateDiff, DateTimeKeys,
-                         ::testing::Values(Case{"Date 01011990 - 01011991 =", "365"},
-                                           Case{"Date 01011991 - 01011990 =", "365"},
-                                           Case{"Date 02281900 - 03011900 =", "1"},
-                                           Case{"Date 01011990 - 02051991 =", "400"},
-                                           // = before the second date does nothing.
-                                           Case{"Date 01011990 =", "01/01/1990"},
-                                           Case{"Date 02301990 -", "Error:  Invalid Date"},
-                                           Case{"Date 13011990 - 01011990 =", "01/01/1990"},
-                                           Case{"Date 01011990 - 0229 1900 =",
-                                                "Error:  Invalid Date"}));
+INSTANTIATE_TEST_SUITE_P(
+    DateDiff, DateTimeKeys,
+    ::testing::Values(
+        Case{"Date 01011990 - 01011991 =", "365"}, Case{"Date 01011991 - 01011990 =", "365"},
+        Case{"Date 02281900 - 03011900 =", "1"}, Case{"Date 01011990 - 02051991 =", "400"},
+        // = before the second date does nothing.
+        Case{"Date 01011990 =", "01/01/1990"}, Case{"Date 02301990 -", "Error:  Invalid Date"},
+        Case{"Date 13011990 - 01011990 =", "01/01/1990"},
+        Case{"Date 01011990 - 0229 1900 =", "Error:  Invalid Date"},
+        // A mode key forgets the operand of the mode before.
+        Case{"Time 100000 - Date 12251990 - 12261990 =", "1"},
+        Case{"Date Date 06151990 + Date 12251990 - 12261990 =", "1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DateMath, DateTimeKeys,
@@ -67,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(TimeDiff, DateTimeKeys,
                                            Case{"Time 010000 - 220000 =", "21:00:00"},
                                            Case{"Time 083000 - 081500 =", "23:45:00"},
                                            Case{"Time 081500 - 083000 =", "00:15:00"},
-                                           Case{"Time 081500 - 081500 =", "00:00:00"}));
+                                           Case{"Time 081500 - 081500 =", "00:00:00"},
+                                           // A mode key forgets the operand of the mode before.
+                                           Case{"Date 12251990 - Time 100000 - 103000 =",
+                                                "00:30:00"}));
 
 INSTANTIATE_TEST_SUITE_P(TimeMath, DateTimeKeys,
                          ::testing::Values(Case{"Time Time 100000 + 1 + 30 + 0 =", "11:30:00"},
