@@ -41,6 +41,14 @@ TEST(RetraceWait, OnlyACgaWaitsAndEveryAccessWaitsOnce) {
     }
     EXPECT_EQ(d.pc.cell(1, 4).ch, 'D');
     EXPECT_TRUE(d.pc.m.interruptsEnabled());
+
+    // ReadScreenCell decides for itself, from the row count of an EGA-class BIOS.
+    const uint32_t beforeCell = CrtReads(d);
+    int16_t ch = 0, attr = 0;
+    d.dev.screen().ReadScreenCell(1, 4, ch, attr);
+    EXPECT_EQ(ch, 'D') << int(c.adapter);
+    EXPECT_EQ(CrtReads(d) - beforeCell >= 2, c.waits) << int(c.adapter);
+    EXPECT_TRUE(d.pc.m.interruptsEnabled());
   }
 }
 
