@@ -8,6 +8,14 @@
 
 namespace calcmod {
 
+namespace {
+
+bool IsWhole(double x) {
+  return std::trunc(x) == x;
+}
+
+}  // namespace
+
 double Factorial(double n) {
   const double whole = std::trunc(std::fabs(CheckedResult(n)));
   if (!(whole > 1)) return 1;
@@ -37,6 +45,9 @@ double CombinationCount(double n, double r) {
     double c = 1;
     double s = r;
     double d = CheckedSubtract(n, r);
+    // More whole items chosen than there are: no way at all. Counting the
+    // smaller of r and a negative n - r would give 1.
+    if (d < 0 && IsWhole(n) && IsWhole(r)) return 0;
     if (s > d) std::swap(s, d);
     double m = n;
     for (double k = 1; k <= s; k += 1) {

@@ -34,8 +34,15 @@ TEST(Counting, PermutationsAndCombinations) {
   struct Case {
     double n, r, perm, comb;
   } const cases[] = {
-      {5, 2, 20, 10}, {5, 0, 1, 1}, {5, 5, 120, 1}, {10, 3, 720, 120}, {52, 5, 311875200, 2598960},
-      {5, 7, 0, 1},  // r beyond n: a zero factor; no combinations loop
+      {5, 2, 20, 10},
+      {5, 0, 1, 1},
+      {5, 5, 120, 1},
+      {10, 3, 720, 120},
+      {52, 5, 311875200, 2598960},
+      {5, 7, 0, 0},  // r beyond n: no way to choose, not one
+      {0, 1, 0, 0},
+      {5, 6, 0, 0},
+      {2.5, 1, 2.5, 2.5},  // not whole: counted as given
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PermutationCount(c.n, c.r), c.perm) << c.n << " P " << c.r;
