@@ -76,6 +76,46 @@ TEST(ReadKeyAndMouse, ExtendedCharacterE0ReadsAsZero) {
   EXPECT_EQ(ch, 0xE0);  // ReadKey passes E0h on
 }
 
+TEST(ReadKey, ExtendedFunctionsOnlyForAnEnhancedKeyboardOutsideAnAltEntry) {
+  // F12 is a key word only the extended functions report; the standard ones skip it.
+  struct Case {
+    bool enhanced;
+    uint8_t altAccumulator;
+    int16_t scan;
+  };
+  for (const Case c : {Case{true, 0, 0x86}, Case{true, 5, 0}, Case{false, 0, 0}}) {
+    pc::MachineConfig config = Config();
+    config.enhancedKeyboard = c.enhanced;
+    DevicePc d(config);
+    d.mem().write16(pc::Far{0x40, 0x1E}, 0x8600);
+    d.mem().write16(pc::Far{0x40, 0x1A}, 0x1E);
+    d.mem().write16(pc::Far{0x40, 0x1C}, 0x20);
+    d.mem().write8(pc::Far{0x40, 0x19}, c.altAccumulator);
+    int16_t buttons, left, right, shift, col, row;
+    d.dev.input().ReadKeyAndMouse(buttons, left, right, shift, col, row);
+    EXPECT_EQ(col, c.scan) << c.enhanced << int(c.altAccumulator);
+    d.mem().write16(pc::Far{0x40, 0x1A}, 0x1E);  // the standard look took it out
+    int16_t scan = -1, ch = -1;
+    d.dev.input().ReadKey(shift, scan, ch);
+    EXPECT_EQ(scan, c.scan) << c.enhanced << int(c.altAccumulator);
+  }
+}
+
+TEST(ReadKeyAndMouse, RightButtonGivesTheCellToo) {
+  DevicePc d;
+  int16_t present = 0, count = 0;
+  d.dev.input().MouseReset(present, count);
+  d.pc.m.mouse().hostEvent(79, 24, 2);  // bottom-right cell, right button
+  d.pc.deliver();
+  int16_t buttons = -1, left = -1, right = -1, shift = -1, col = -1, row = -1;
+  d.dev.input().ReadKeyAndMouse(buttons, left, right, shift, col, row);
+  EXPECT_EQ(buttons, 2);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 2);
+  EXPECT_EQ(col, 80);
+  EXPECT_EQ(row, 25);
+}
+
 TEST(Mouse, ShowAndHideOnceAndNoMouse) {
   DevicePc d;
   auto& in = d.dev.input();
@@ -96,6 +136,12 @@ TEST(Mouse, ShowAndHideOnceAndNoMouse) {
   n.dev.input().MouseReset(present, count);
   EXPECT_EQ(present, 0);
   EXPECT_EQ(count, 0);
+  EXPECT_FALSE(n.dev.input().MouseFound());
+
+  // A vector into segment 0 names no driver and is never called.
+  n.pc.m.setVector(0x33, pc::Far{0, 0x0100});
+  n.dev.input().MouseReset(present, count);
+  EXPECT_EQ(present, 0);
   EXPECT_FALSE(n.dev.input().MouseFound());
 }
 
