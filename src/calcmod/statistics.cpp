@@ -11,6 +11,9 @@ namespace calcmod {
 namespace {
 
 StatValues::size_type Count(StatValues statArray) {
+  // Far outside the array (or not a number) is refused before it is rounded.
+  if (!(std::fabs(statArray[0]) <= STAT_CAPACITY + 1))
+    throw RunTimeError(ERR_ILLEGAL_FUNCTION_CALL);
   const int16_t n = RoundToInt16(statArray[0]);
   if (n < 0 || n > STAT_CAPACITY) throw RunTimeError(ERR_ILLEGAL_FUNCTION_CALL);
   return static_cast<StatValues::size_type>(n);

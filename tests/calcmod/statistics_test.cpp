@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "calcmod/expect_run_time_error.h"
+#include "calcmod/number_text.h"
 #include "calcmod/run_time_error.h"
 
 namespace calcmod {
@@ -24,14 +25,14 @@ TEST(Statistics, WorkedExamples) {
   const auto a = Stats({2, 4, 4, 4, 5, 5, 7, 9});
   EXPECT_EQ(Summation(a), 40.0);
   double mean = 0;
-  EXPECT_NEAR(StandardDeviation(a, mean), 2.1380899352994, 1e-13);
+  EXPECT_EQ(NumberToText(StandardDeviation(a, mean)), " 2.1380899352994");
   EXPECT_EQ(mean, 5.0);
   EXPECT_EQ(ArithmeticMean(a), 5.0);
-  EXPECT_NEAR(QuadraticMean(a), 5.3851648071345, 1e-13);
+  EXPECT_EQ(NumberToText(QuadraticMean(a)), " 5.3851648071345");
 
   const auto b = Stats({1, 0, 4});
-  EXPECT_NEAR(HarmonicMean(b), 3.0 / 2.25, 1e-15);
-  EXPECT_NEAR(GeometricMean(b), 1.5874010519682, 1e-13);
+  EXPECT_EQ(NumberToText(HarmonicMean(b)), " 1.33333333333333");
+  EXPECT_EQ(NumberToText(GeometricMean(b)), " 1.5874010519682");
 }
 
 TEST(Statistics, AgreeWithPlainFormulas) {
@@ -87,6 +88,10 @@ TEST(Statistics, Failures) {
   ExpectRunTimeError(ERR_ILLEGAL_FUNCTION_CALL, "count beyond 500", [&] { Summation(corrupt); });
   corrupt[0] = -1;
   ExpectRunTimeError(ERR_ILLEGAL_FUNCTION_CALL, "negative count", [&] { Summation(corrupt); });
+  for (double count : {40000.0, -1e300, std::nan("")}) {
+    corrupt[0] = count;
+    ExpectRunTimeError(ERR_ILLEGAL_FUNCTION_CALL, "count far outside", [&] { Summation(corrupt); });
+  }
   const auto huge = Stats({1.5e308, 1.5e308});
   ExpectRunTimeError(ERR_OVERFLOW, "sum overflows", [&] { Summation(huge); });
   ExpectRunTimeError(ERR_OVERFLOW, "squares overflow", [&] { QuadraticMean(huge); });
