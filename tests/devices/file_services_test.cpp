@@ -214,6 +214,25 @@ TEST(OpenCloseFile, ModesAndTransfers) {
   EXPECT_EQ(status, STATUS_FILE_NOT_FOUND);
 }
 
+TEST(TransferBlock, ImageWithHeaderReadsBackBehindItsHeader) {
+  FilePc f(FreshDirectory());
+  auto& files = f.dev.files();
+  const std::string_view name("IMG.BIN\0", 8);
+  f.put("IMG.BIN", std::string("\xFD\x00\x20\x00\x02\x03\x00", 7) + "xyz");
+  int16_t handle = 0, status = -1;
+  files.OpenCloseFile(0, name, 0, 0, handle, status);
+  ASSERT_EQ(status, 0);
+  uint16_t count = 8;
+  files.TransferBlock(handle, 10, 0, 0x3000, 0x10, count, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 3);  // the data only, not the header
+  EXPECT_EQ(f.mem().read8(pc::Far{0x3000, 0x10}), 'x');
+  EXPECT_EQ(f.mem().read8(pc::Far{0x3000, 0x12}), 'z');
+  EXPECT_EQ(f.mem().read8(pc::Far{0x3000, 0x13}), 0);
+  files.OpenCloseFile(0, "", 0, 0, handle, status);
+  EXPECT_EQ(status, 0);
+}
+
 TEST(CriticalErrorTrap, DeviceCodeIsReportedAndTheVectorPutBack) {
   FilePc f(FreshDirectory());
   pc::Machine& m = f.pc.m;
