@@ -110,6 +110,7 @@ void Machine::deliverInterrupts() {
     const int irq = pic_.nextPending();
     if (irq < 0) return;
     pic_.acknowledge(irq);
+    emptyPolls_ = 0;  // something happened: the next look is a fresh one
     Regs regs = tasks_.current().context;
     callInterrupt(vector(uint8_t(IRQ_VECTOR_BASE + irq)), regs);
   }
@@ -130,6 +131,13 @@ void Machine::advanceTick() {
   ++ticks_;
   nextTickNs_ += pit_.tickPeriodNs();
   pic_.raise(0);
+}
+
+void Machine::pollFoundNothing() {
+  constexpr uint32_t EMPTY_POLLS_BEFORE_HALT = 2;
+  if (++emptyPolls_ < EMPTY_POLLS_BEFORE_HALT) return;
+  emptyPolls_ = 0;
+  halt(HaltReason::INPUT);
 }
 
 void Machine::halt(HaltReason reason) {

@@ -101,6 +101,13 @@ class Machine {
   // which waits (real time) or moves time on (virtual time).
   void halt(HaltReason reason);
 
+  // What a poll (a keyboard look, say) tells the machine. Programs poll in
+  // loops: a repeated poll that finds nothing halts until the next event, so
+  // that waiting costs nothing, while a single look after something happened
+  // returns at once and costs no tick.
+  void pollFoundNothing();
+  void pollFoundSomething() { emptyPolls_ = 0; }
+
   // Ticks (IRQ 0 periods) since power-on.
   uint64_t ticks() const { return ticks_; }
 
@@ -140,6 +147,7 @@ class Machine {
   Scheduler tasks_;
   bool interruptsEnabled_ = true;
   uint64_t ticks_ = 0;
+  uint32_t emptyPolls_ = 0;
   uint64_t nextTickNs_ = 0;
   uint16_t romNext_ = 0x1000;
   Task* resume_ = nullptr;

@@ -341,13 +341,15 @@ void KeyboardBios::int16(Regs& regs) {
       break;
     case 0x01:
     case 0x11: {
-      // A poll that finds nothing halts until the next event, then looks again.
+      // A poll that keeps finding nothing halts until the next event, then
+      // looks again.
       machine_.sti();
       std::optional<uint16_t> key = firstKey(extended);
       if (!key) {
-        machine_.halt(HaltReason::INPUT);
+        machine_.pollFoundNothing();
         key = firstKey(extended);
       }
+      if (key) machine_.pollFoundSomething();
       if (key) regs.ax = *key;
       regs.setZero(!key);
       break;

@@ -101,10 +101,11 @@ TEST(KeyboardBuffer, PollingLoopGoesIdleInsteadOfSpinning) {
     }
   });
   EXPECT_EQ(t.runUntilIdle().stop, RunStop::IDLE);
-  EXPECT_EQ(polls, 0);  // the first poll halted and is still waiting
+  // A single empty look returns at once; the loop's second one halts and waits.
+  EXPECT_EQ(polls, 1);
   t.type("k");
   EXPECT_EQ(t.runUntilIdle().stop, RunStop::EXITED);
-  EXPECT_EQ(polls, 1);
+  EXPECT_EQ(polls, 2);
   EXPECT_EQ(key, 0x256B);
 }
 
