@@ -92,5 +92,11 @@ int32_t FloorToInt32(double value) {
 int32_t TruncToInt32(double value) {
   return ToIntegerChecked<int32_t>(std::trunc(value));
 }
+int32_t NarrowToInt32(int64_t value) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    throw RunTimeError(ERR_OVERFLOW);
+  }
+  return static_cast<int32_t>(value);
+}
 
 }  // namespace calcmod

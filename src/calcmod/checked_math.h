@@ -34,5 +34,7 @@ int32_t RoundToInt32(double value);
 int16_t FloorToInt16(double value);
 int32_t FloorToInt32(double value);
 int32_t TruncToInt32(double value);
+// A 64-bit integer result narrowed to 32 bits (outside: ERR_OVERFLOW).
+int32_t NarrowToInt32(int64_t value);
 
 }  // namespace calcmod

@@ -1,11 +1,11 @@
 #include "calcmod/date_arithmetic.h"
 
-#include <limits>
 #include <string>
 
 #include "calcmod/checked_math.h"
 #include "calcmod/number_text.h"
 #include "calcmod/run_time_error.h"
+#include "calcmod/text_fields.h"
 #include "calcmod/text_to_number.h"
 
 namespace calcmod {
@@ -23,24 +23,13 @@ constexpr std::string_view MONTH_TABLE =
     "January  February March    April    May      June     July     August   "
     "SeptemberOctober  November December ";
 
-int32_t NarrowToInt32(int64_t v) {
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-    throw RunTimeError(ERR_OVERFLOW);
-  }
-  return static_cast<int32_t>(v);
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-std::string_view Field(std::string_view text, size_t first, size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string_view{};
-}
-
 int32_t FieldValue(std::string_view text, size_t first, size_t count) {
-  return RoundToInt32(TextToNumber(Field(text, first, count)));
+  return RoundToInt32(TextToNumber(TextField(text, first, count)));
 }
 
 int32_t MonthField(std::string_view date) {
@@ -61,11 +50,6 @@ int64_t DayNumberOf(int64_t m, int64_t d, int64_t y) {
   const int64_t ya = yy - 100 * c;
   return FloorDiv(DAYS_PER_400_YEARS * c, 4) + d + FloorDiv(DAYS_PER_4_YEARS * ya, 4) +
          DAY_NUMBER_BIAS + FloorDiv(153 * mm + 2, 5);
-}
-
-std::string TwoDigits(int64_t v) {
-  const std::string digits = std::to_string(v);
-  return digits.size() < 2 ? "0" + digits : digits;
 }
 
 // A year is written as the last four characters of its general form (" 999",
@@ -127,11 +111,11 @@ std::string AddMonths(std::string_view date, int32_t n) {
     m = 12;
     y -= 1;
   }
-  return TwoDigits(m) + std::string(Field(date, 2, 4)) + YearText(NarrowToInt32(y));
+  return TwoDigits(m) + std::string(TextField(date, 2, 4)) + YearText(NarrowToInt32(y));
 }
 
 std::string AddYears(std::string_view date, int32_t n) {
-  return std::string(Field(date, 0, 6)) + YearText(NarrowToInt32(int64_t{YearField(date)} + n));
+  return std::string(TextField(date, 0, 6)) + YearText(NarrowToInt32(int64_t{YearField(date)} + n));
 }
 
 int32_t DateDifference(std::string_view a, std::string_view b) {
@@ -166,7 +150,7 @@ std::string MonthName(int k) {
 
 std::string DateDiffBreakdown(int32_t n) {
   const std::string s = DayNumberToDate(NarrowToInt32(BREAKDOWN_ORIGIN + n));
-  const std::string_view years = Field(s, 6, std::string_view::npos);
+  const std::string_view years = TextField(s, 6, std::string_view::npos);
   if (TextToNumber(years) < 0) return "";
   return std::string(years) + " Yrs " + s.substr(0, 2) + " Mos " + s.substr(3, 2) + " Days";
 }

@@ -22,7 +22,8 @@ int32_t DateDifference(std::string_view a, std::string_view b);  // day number a
 // True for an exact "mm/dd/yyyy" of a real day with a year of 1000 or more.
 bool IsValidDate(std::string_view date);
 
-// 1 (Sunday) to 7 (Saturday) in the Gregorian calendar.
+// 1 (Sunday) to 7 (Saturday), from the same Gregorian day numbers as the
+// dates themselves, century years included, so a date and its weekday agree.
 int16_t DayOfWeek(int16_t month, int16_t day, int16_t year);
 std::string WeekdayName(int k);  // "Sun".."Sat" for 1..7, else ""
 std::string MonthName(int k);    // "January".."December" for 1..12, else ""

@@ -1,6 +1,7 @@
 #include "calcmod/time_arithmetic.h"
 
 #include "calcmod/checked_math.h"
+#include "calcmod/text_fields.h"
 #include "calcmod/text_to_number.h"
 
 namespace calcmod {
@@ -10,15 +11,6 @@ namespace {
 constexpr int32_t SECONDS_PER_HOUR = 3600;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 
-std::string_view Field(std::string_view text, size_t first, size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string_view{};
-}
-
-std::string TwoDigits(int32_t v) {
-  const std::string digits = "00" + std::to_string(v);
-  return digits.substr(digits.size() - 2);
-}
-
 // Brings a count into 0..86400: counts above one day lose whole days down to
 // 86400 at most, negative counts gain whole days.
 int32_t ReduceIntoDay(int64_t s) {
@@ -27,7 +19,7 @@ int32_t ReduceIntoDay(int64_t s) {
     s %= SECONDS_PER_DAY;
     if (s < 0) s += SECONDS_PER_DAY;
   }
-  return static_cast<int32_t>(s);
+  return NarrowToInt32(s);
 }
 
 std::string AddAmount(std::string_view time, double seconds) {
@@ -38,8 +30,8 @@ std::string AddAmount(std::string_view time, double seconds) {
 }  // namespace
 
 int32_t TimeToSeconds(std::string_view time) {
-  const double h = TextToNumber(Field(time, 0, 2));
-  const double m = TextToNumber(Field(time, 3, 2));
+  const double h = TextToNumber(TextField(time, 0, 2));
+  const double m = TextToNumber(TextField(time, 3, 2));
   const double s = TextToNumber(time.size() >= 2 ? time.substr(time.size() - 2) : time);
   return RoundToInt32(SECONDS_PER_HOUR * h + SECONDS_PER_MINUTE * m + s);
 }

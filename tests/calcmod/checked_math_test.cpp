@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "calcmod/run_time_error.h"
@@ -66,6 +68,11 @@ TEST(CheckedMath, IntegerConversions) {
     ExpectRunTimeError(ERR_OVERFLOW, "32-bit", [x] { RoundToInt32(x); });
   }
   ExpectRunTimeError(ERR_OVERFLOW, "floor", [] { FloorToInt16(-32768.5); });
+  EXPECT_EQ(NarrowToInt32(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(NarrowToInt32(INT32_MAX), INT32_MAX);
+  for (int64_t v : {int64_t{INT32_MAX} + 1, int64_t{INT32_MIN} - 1, INT64_MIN}) {
+    ExpectRunTimeError(ERR_OVERFLOW, "narrow", [v] { NarrowToInt32(v); });
+  }
 }
 
 }  // namespace
