@@ -2,6 +2,7 @@
 // means, n!, Perm and Comb, and the three random generators.
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "calcmod/number_text.h"
@@ -179,6 +180,19 @@ TEST_F(RandomKeys, NormalWithMeanAndDeviation) {
   EXPECT_EQ(DisplayTrimmed(), "\xA4 = 5");
   Keys("= 2 =");
   EXPECT_EQ(DisplayTrimmed(), Shown(calcmod::NormalRandom(5, 2, Copy())));
+}
+
+// The deviation of the array, computed at the "sd = " prompt, draws around
+// the array's mean, not around the value the generator was selected with.
+TEST_F(RandomKeys, DeviationOfTheArrayDrawsAroundItsMean) {
+  Keys(ExtraKeys("Stats Edit 1 = 2 = 6 = Edit Edit Edit 100 Rnd Rnd Rnd ="));
+  EXPECT_EQ(DisplayTrimmed(), "sd =");
+  EXPECT_EQ(s.RandomParamA, 100);
+  Keys(ExtraKeys("Sum Sum ="));
+  EXPECT_EQ(s.RandomParamA, 3);
+  EXPECT_DOUBLE_EQ(s.RandomParamB, std::sqrt(7.0));
+  EXPECT_EQ(DisplayTrimmed(), Shown(calcmod::NormalRandom(3, s.RandomParamB, Copy())));
+  EXPECT_EQ(s.RandomPrompt, 0);
 }
 
 TEST_F(RandomKeys, TheFourthPressSwitchesTheGeneratorOff) {
