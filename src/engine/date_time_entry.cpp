@@ -56,6 +56,10 @@ struct Entry {
   std::string_view prompt(const Amount& a) const { return date ? a.datePrompt : a.timePrompt; }
 };
 
+void ShowInvalidDate(Calculator& c) {
+  ShowErrorLine(c, std::string(c.s.ErrorWord.view()) + std::string(INVALID_DATE));
+}
+
 bool IsSeparator(char c) {
   return c == '/' || c == ':';
 }
@@ -78,7 +82,7 @@ bool CheckDate(Calculator& c) {
   s.MaskDigits = 0;
   s.DateMathStep = 0;
   c.LogStep();
-  ShowErrorLine(c, std::string(s.ErrorWord.view()) + std::string(INVALID_DATE));
+  ShowInvalidDate(c);
   return false;
 }
 
@@ -144,7 +148,7 @@ KeyResult ComputeMath(Calculator& c, const Entry& e) {
       result.clear();  // beyond the calendar: not a date either
     }
     if (!calcmod::IsValidDate(result)) {
-      ShowErrorLine(c, std::string(s.ErrorWord.view()) + std::string(INVALID_DATE));
+      ShowInvalidDate(c);
       return KeyResult::DONE;
     }
     s.TapeOperator = "=";

@@ -67,8 +67,9 @@ int StatCount(const CalcState& s) {
   return static_cast<int>(std::lround(std::min(n, static_cast<double>(STAT_MAX))));
 }
 
-std::string CountText(int n) {
-  return NumberWithoutBlanks(static_cast<double>(n));
+// The tape operator of a value added to or deleted from the array: "Σ(n)".
+std::string SigmaOperator(int n) {
+  return std::string(SIGMA) + "(" + NumberWithoutBlanks(static_cast<double>(n)) + ")";
 }
 
 // A drawn value becomes the entry, as if it had been typed.
@@ -312,7 +313,7 @@ void StatsStoreValue(Calculator& c) {
   const int n = StatCount(s);
   if (s.StatEditMode != EDIT_ADD || n >= STAT_MAX) return;
   s.WorkValue = n + 1;
-  s.TapeOperator = std::string(SIGMA) + "(" + CountText(n + 1) + ")";
+  s.TapeOperator = SigmaOperator(n + 1);
   if (s.ExponentEntry)
     s.DisplayText = calcmod::NumberToText(s.Operand);
   else if (s.DisplayText.empty())
@@ -332,14 +333,14 @@ bool StatsDeleteValues(Calculator& c) {
   const int n = StatCount(s);
   if (s.StatEditMode == EDIT_DELETE) {
     if (n == 0) return false;
-    s.TapeOperator = std::string(SIGMA) + "(" + CountText(n) + ")";
+    s.TapeOperator = SigmaOperator(n);
     s.StatArray[n] = 0;
     s.StatArray[0] = n - 1;
     s.LastKeyCode = 0;
     s.KeyCode = EQUALS;
   } else if (s.StatEditMode == EDIT_DELETE_ALL) {
     std::fill(s.StatArray, s.StatArray + STAT_MAX + 1, 0.0);
-    s.TapeOperator = std::string(SIGMA) + "(0)";
+    s.TapeOperator = SigmaOperator(0);
     s.LastKeyCode = CLEAR_KEY;
     s.StatEditMode = 0;
   }
