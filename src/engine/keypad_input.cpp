@@ -45,12 +45,22 @@ class KeypadSession {
     Highlight(to);
   }
 
+  // Puts the highlight on a chosen key; a key already lit stays as it is, so a repeated
+  // key is chosen again without toggling. The tall key is recorded as row 21 whichever
+  // of its rows was clicked (only the wrap from the top of column 34 records row 23).
+  void Select(KeyPosition key) {
+    if (IsEqualsKey(key)) key = EQUALS_KEY;
+    if (!SameKey(key, Current())) MoveHighlight(key);
+    s_.CursorRow = key.row;
+    s_.CursorCol = key.col;
+  }
+
   bool HandleClick(int16_t row, int16_t col) {
     const auto key = SnapClick(row, col, s_.TableView);
     if (!key) return false;
     io_.MouseHide();
     pointerShown_ = false;
-    if (!SameKey(*key, Current())) MoveHighlight(*key);
+    Select(*key);
     // A click leaves the highlight where no keyboard key put it.
     state_.LastScan = 0;
     return true;
@@ -64,7 +74,7 @@ class KeypadSession {
       return true;
     }
     if (s == SCAN_ENTER) {
-      if (!IsEqualsKey(Current())) MoveHighlight(EQUALS_KEY);
+      Select(EQUALS_KEY);
       state_.LastScan = SCAN_ENTER;
       return true;
     }
@@ -73,7 +83,7 @@ class KeypadSession {
       if (s_.TableView && s != SCAN_PAD_MINUS && s != SCAN_PAD_PLUS) return false;
       // A repeated key leaves the highlight alone; so does a key the highlight is
       // already on after a click, Enter or a key that moved it.
-      if (!SameKey(key->position, Current())) MoveHighlight(key->position);
+      Select(key->position);
       state_.LastScan = s;
       return true;
     }

@@ -150,6 +150,43 @@ TEST_F(KeypadInputTest, ClicksChooseKeysAndIgnoreGaps) {
   }
 }
 
+// The tall key is recorded as row 21 however it is chosen, even when it was lit as row 23
+// (as after opening); only the wrap from the top of column 34 records row 23, so that
+// Left leads on from the row the highlight came to.
+TEST_F(KeypadInputTest, TheTallKeyIsRecordedAsRow21ExceptAfterTheWrap) {
+  const FakeKeypadIo::Event left{true, 0, SCAN_LEFT, 0, 0, 0},
+      space{true, 0, SCAN_SPACE, ' ', 0, 0};
+  struct Case {
+    const char* name;
+    KeyPosition from;
+    std::vector<FakeKeypadIo::Event> events;
+    KeyPosition chosen;
+  } cases[] = {
+      {"a click on its middle row", {23, 34}, {{false, 0, 0, 0, 22, 36}}, {21, 34}},
+      {"a click on its bottom row", {23, 34}, {{false, 0, 0, 0, 23, 37}}, {21, 34}},
+      {"Enter", {23, 34}, {{true, 0, SCAN_ENTER, 13, 0, 0}}, {21, 34}},
+      {"Enter, then Left", {23, 34}, {{true, 0, SCAN_ENTER, 13, 0, 0}, left, space}, {21, 28}},
+      {"the wrap from row 7, then Left",
+       {7, 34},
+       {{true, 0, SCAN_UP, 0, 0, 0}, left, space},
+       {23, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToggleKey(io_, Cursor(), devices::COLOUR_SEGMENT);
+    s().CursorRow = c.from.row;
+    s().CursorCol = c.from.col;
+    ToggleKey(io_, Cursor(), devices::COLOUR_SEGMENT);
+    io_.script.assign(c.events.begin(), c.events.end());
+    // One call per chosen key: a click, Enter or Space.
+    while (!io_.script.empty()) {
+      ASSERT_TRUE(Choose());
+    }
+    EXPECT_EQ(Cursor(), c.chosen);
+    ExpectLit(c.chosen);
+  }
+}
+
 TEST_F(KeypadInputTest, CursorKeysMoveTheHighlightUntilAKeyIsChosen) {
   s().CursorRow = 21;
   io_.Key(SCAN_UP);     // (19, 34)
