@@ -152,6 +152,21 @@ TEST(ComplexArithmetic, AddAndSubtractRaiseOverflow) {
   EXPECT_EQ(r.im, 1.0f);
 }
 
+TEST(ComplexArithmetic, LogAndPowerOfTheLargestSinglesStayInRange) {
+  // The magnitude of FLT_MAX + FLT_MAX i is beyond the single range, its
+  // logarithm and square root are not.
+  const Complex big{FLT_MAX, FLT_MAX};
+  Complex r{};
+  int16_t err = -1;
+  ComplexLog(big, r, err);
+  EXPECT_EQ(err, 0);
+  ExpectNearRef(r, std::log(ToRef(big)));
+  ComplexPower(big, {0.5f, 0}, r, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_NEAR(r.re / std::sqrt(ToRef(big)).real(), 1.0, 1e-5);
+  EXPECT_NEAR(r.im / std::sqrt(ToRef(big)).imag(), 1.0, 1e-5);
+}
+
 TEST(ComplexArithmetic, AgreesWithDoubleReferenceRoundedToSingle) {
   std::mt19937 gen(12345);
   std::uniform_real_distribution<float> part(-50.0f, 50.0f);
