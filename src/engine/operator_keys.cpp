@@ -54,13 +54,18 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
     if (s.Operand == 0) s.Operand = s.Accumulator;
     s.DisplayValue = s.Operand;
   } else if (s.Accumulator == 0) {
+    // No left operand: the entry stands alone and is only shown. Completing
+    // the pending operation now would combine the entry with itself
+    // (0 + 1 = would give 2).
     s.Accumulator = s.Operand;
     s.DisplayValue = s.Operand;
+    s.PendingOp = EQUALS;
   }
-  if (s.Accumulator != 0 && s.Operand != 0 && s.DisplayValue != 0) {
-    if (!Evaluate(c)) return KeyResult::DONE;
-  }
-  if (s.Accumulator == 0) s.Accumulator = s.Operand;
+  bool completed = s.Accumulator != 0 && s.Operand != 0 && s.DisplayValue != 0;
+  if (completed && !Evaluate(c)) return KeyResult::DONE;
+  // A chain starts with the entry. A completed operation whose result is 0
+  // keeps it: the entry would bring back a value no longer shown.
+  if (!completed && s.Accumulator == 0) s.Accumulator = s.Operand;
   if (key == EQUALS && s.StatEditMode == -1) StatsStoreValue(c);
 
   if (key != EQUALS) {

@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"1.5 Exp 12 +/-", "1.5D-12"}, Case{"30 SIN", ".499999999999886"},
                       Case{"1 ARC TAN", "45"}, Case{"3 +/-", "-3"},
                       Case{"2 + pi =", "5.141592653589"}, Case{"12 BS", "1"},
-                      Case{"C", "Clear Entry"}));
+                      Case{"C", "Clear Entry"},
+                      // Without a left operand the = key shows the entry alone.
+                      Case{"0 + 1 =", "1"}, Case{"5 - 5 = + 3 =", "3"}, Case{"0 x 5 =", "5"},
+                      Case{"2 + C C 4 =", "4"}, Case{"Fix 2 = C C 0 + 3 =", "3.00"}));
 
 struct ErrorCase {
   const char* keys;
