@@ -146,8 +146,46 @@ TEST_P(ShippedImage, HighlightingEveryKeyTwiceRestoresTheImage) {
   }
 }
 
+// The highlight must stand out: no key that is not highlighted looks like a highlighted one.
+TEST_P(ShippedImage, AHighlightedKeyLooksUnlikeEveryOtherKey) {
+  const std::vector<uint8_t> store = ReadShipped(GetParam());
+  ASSERT_FALSE(store.empty()) << GetParam();
+  const bool mono = std::string(GetParam()).ends_with(".MON");
+  const ImageScreen screen(store);
+  std::set<int> plain;
+  for (const Key& key : KeyRows()) plain.insert(screen.attr[key.row][key.col]);
+  for (const Key& key : KeyRows()) {
+    const uint8_t lit = engine::ToggledAttribute(screen.attr[key.row][key.col], mono);
+    EXPECT_FALSE(plain.count(lit)) << "key " << key.code << " lit as " << std::hex << int(lit);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, ShippedImage,
                          testing::Values("CALCSCRN.CLR", "CALCSCRN.MON"));
+
+// Digits, operators, functions and the right-hand block each have colours of their own.
+TEST(ShippedColourImage, SeparatesDigitsOperatorsFunctionsAndTheRightBlock) {
+  const std::vector<uint8_t> store = ReadShipped("CALCSCRN.CLR");
+  ASSERT_FALSE(store.empty());
+  const ImageScreen screen(store);
+  const std::set<int> digits = {27, 28, 29, 32, 33, 34, 37, 38, 39, 42};
+  const std::set<int> operators = {20, 25, 30, 35, 40};
+  const std::set<int> functions = {1, 6, 7, 8, 9, 11, 12, 16, 21, 26, 31, 36, 41};
+  std::array<std::set<int>, 4> colours;  // digits, operators, functions, right block
+  for (const Key& key : KeyRows()) {
+    const int group = digits.count(key.code)      ? 0
+                      : operators.count(key.code) ? 1
+                      : functions.count(key.code) ? 2
+                      : key.code >= 45            ? 3
+                                                  : -1;
+    if (group >= 0) colours[group].insert(screen.attr[key.row][key.col]);
+  }
+  for (int a = 0; a < 4; ++a) {
+    for (int b = a + 1; b < 4; ++b) {
+      for (int colour : colours[a]) EXPECT_FALSE(colours[b].count(colour)) << a << " and " << b;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lifecycle
