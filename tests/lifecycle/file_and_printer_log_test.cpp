@@ -143,5 +143,24 @@ TEST_F(FullDisk, SwitchesFileLoggingOffAndLogsTheMessage) {
   EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
 }
 
+// Too little room for even the first line: the file that the first step
+// creates is short, and file logging does not stay on while nothing is filed.
+class TinyDisk : public OutputLog {
+ protected:
+  TinyDisk() : OutputLog(10) {}
+};
+
+TEST_F(TinyDisk, AFailedCreationSwitchesFileLoggingOff) {
+  s.FileLog = true;
+  Log("1", "+");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_EQ(Row(6), Padded("<+>1"));
+  EXPECT_EQ(Row(7), Padded("<+>Disk Full"));
+  EXPECT_EQ(Display(), engine::RightJustify("1"));
+  EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
+  Log("2", "+");
+  EXPECT_EQ(Row(7), Padded("<+>2")) << "no further message";
+}
+
 }  // namespace
 }  // namespace lifecycle_test
