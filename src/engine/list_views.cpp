@@ -46,10 +46,12 @@ std::string Shown(const Line29& line) {
   return text;
 }
 
-// The newer of the two history lines the tape rows showed when the view
-// opened. The ring does not move while the view is open, so closing the view
-// finds the same two lines again. Once the ring has wrapped the newest line
-// is HistoryCount wherever it stands.
+// The newer of the two history lines that closing the view puts back on the
+// tape rows: the newest line, or line 2 while at most one line was written.
+// Taken when the view closes rather than when it opens, so a line logged
+// while it was open (leaving the calculator with logging on) is not lost from
+// the tape rows. Once the ring has wrapped the newest line is HistoryCount
+// wherever it stands.
 int16_t AsideLine(const CalcState& s) {
   const int16_t h = s.HistoryCount;
   return h > 1 || (h == 1 && s.HistoryWrapped) ? h : 2;

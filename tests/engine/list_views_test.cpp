@@ -68,6 +68,17 @@ TEST_F(HistoryView, ClosingPutsBackTheTwoNewestLines) {
   }
 }
 
+TEST_F(HistoryView, ALineLoggedWhileOpenIsOnTheTapeRowsAfterClosing) {
+  Fill(5, false);
+  Keys(ExtraKeys("Hist"));
+  // Leaving the calculator with logging on logs the display line once more.
+  s.HistoryLog[6] = ToLine("H6");
+  s.HistoryCount = 6;
+  Keys(ExtraKeys("Hist"));
+  EXPECT_EQ(Row(6), Line("H5"));
+  EXPECT_EQ(Row(7), Line("H6"));
+}
+
 TEST_F(HistoryView, ClosingRestoresTheStatisticsHeading) {
   Keys(ExtraKeys("Stats Edit"));
   Fill(3, false);
