@@ -5,6 +5,7 @@
 #include "calcmod/base_text.h"
 #include "calcmod/number_text.h"
 #include "calcmod/scientific.h"
+#include "calcmod/text_to_number.h"
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
@@ -33,15 +34,21 @@ void ShowAsDecimal(CalcState& s, bool hexMode, bool octMode) {
   s.DisplayText = text;
 }
 
-// The current value for a conversion: a typed entry wins over a stale value.
+// The current value for a conversion: the entry on the display, read in the
+// current base, wins over DisplayValue, which an operator key leaves behind
+// (after 5 + 30 the display shows 30 while DisplayValue still holds 5).
 double CurrentValue(const CalcState& s) {
-  if (!Trim(s.DisplayText.view()).empty()) return ShownValue(s);
-  return s.DisplayValue;
+  if (Trim(s.DisplayText.view()).empty()) return s.DisplayValue;
+  double shown = ShownValue(s);
+  // A text that shows DisplayValue keeps its digits beyond the fifteen shown.
+  if (shown == calcmod::TextToNumber(calcmod::NumberToText(s.DisplayValue))) return s.DisplayValue;
+  return shown;
 }
 
 // Leaves the current mode for a decimal one (Float, Deg, Stats).
 void ToDecimal(CalcState& s) {
   s.PendingOp = 40;
+  s.DisplayValue = CurrentValue(s);
   ShowAsDecimal(s, s.HexMode, s.OctMode);
   s.Accumulator = s.Operand = 0;
   ResetModes(s);
@@ -63,13 +70,11 @@ KeyResult PrefixKey(Calculator& c, int16_t key) {
 
 KeyResult AngleKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  bool fromBase = BaseMode(s);
   bool applies = key == 60   ? (s.RadMode || s.GradMode)
                  : key == 61 ? !s.RadMode
                              : !s.GradMode && (s.RadMode || s.DecimalMode);
   if (!applies) return KeyResult::DONE;
-  double value = s.DisplayValue != 0 ? s.DisplayValue : CurrentValue(s);
-  if (fromBase) value = CurrentValue(s);
+  double value = CurrentValue(s);
   // To degrees first (a base value counts as degrees), then to the new unit.
   if (s.GradMode)
     value *= DEGREES_PER_GRAD;

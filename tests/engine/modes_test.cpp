@@ -27,7 +27,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Bin C 1 2 0 1", "101"}, Case{"Hex C 1 - 2 =", "FFFF"},
                       Case{"1 +/- Hex", "Error 6:  OverFlow"},
                       Case{"1 +/- Bin", "1111111111111111"}, Case{"Hex FF Bin", "0000000011111111"},
-                      Case{"Bin C 101 Oct", "5"}));
+                      Case{"Bin C 101 Oct", "5"},
+                      // Back to decimal, the entry on the display is the value.
+                      Case{"Bin C 101 Deg", "5"}, Case{"Hex 5 + 3 Float", "3"},
+                      Case{"Oct 5 + 7 Stats", "7"}, Case{"5 + 30 Float", "30"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, ModeTest,
+    ::testing::Values(Case{"180 toRad", "3.14159265358979"}, Case{"180 toGrad", "200"},
+                      Case{"100 toGrad toDeg", "100"}, Case{"100 toGrad toRad toDeg", "100"},
+                      // The typed entry is converted, not the operand left behind.
+                      Case{"5 + 90 toGrad", "100"}, Case{"5 + 9 +/- toGrad", "-10"},
+                      Case{"Hex 5A toRad", "1.5707963267949"}, Case{"Hex 5A toGrad", "5A"},
+                      Case{"toDeg", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Fix, ModeTest,
