@@ -111,6 +111,31 @@ Source Read(std::istream& in) {
 }
 
 constexpr uint8_t FRAME_VERTICAL = 186, FRAME_TOP_RIGHT = 187, FRAME_BOTTOM_RIGHT = 188;
+constexpr uint8_t FRAME_HORIZONTAL = 205, FRAME_LEFT_JOIN = 185;
+constexpr uint8_t NAME_OPEN = 181, NAME_CLOSE = 198;  // the brackets around the name
+
+// The right edge that closes a window cut before its last column: corners on the top and
+// bottom rows, a join where a double line runs into it.
+uint8_t CutEdge(const Picture& p, int r, int c) {
+  if (r == 0) return FRAME_TOP_RIGHT;
+  if (r == ROWS - 1) return FRAME_BOTTOM_RIGHT;
+  return p.chars[r][c] == FRAME_HORIZONTAL ? FRAME_LEFT_JOIN : FRAME_VERTICAL;
+}
+
+// Whether column c of the top row lies inside the bracketed name, which a cut through
+// it would leave broken; such a stage shows the plain frame line there instead.
+bool InCutName(const Picture& p, int width, int c) {
+  const std::vector<uint8_t>& top = p.chars[0];
+  for (int open = c; open >= 0; --open) {
+    if (top[open] == NAME_CLOSE) return false;
+    if (top[open] != NAME_OPEN) continue;
+    for (int close = open; close < p.width; ++close) {
+      if (top[close] == NAME_CLOSE) return close >= width - 1;
+    }
+    return false;
+  }
+  return false;
+}
 
 // Window k's image: the splash for window 1; otherwise the window cut at its right
 // column, whose last column becomes the frame's right edge.
@@ -118,13 +143,17 @@ std::vector<uint8_t> Image(const Source& src, int k, bool mono) {
   const Picture& p = src.pictures.at(k == 0 ? "splash" : "window");
   const int width = RIGHT[k] - LEFT + 1;
   if (width > p.width) Fail("a picture narrower than its window");
+  const bool cut = width < p.width;
   std::vector<uint8_t> bytes;
   for (int r = 0; r < ROWS; ++r) {
     for (int c = 0; c < width; ++c) {
       uint8_t ch = p.chars[r][c];
       char kind = p.kinds[r][c];
-      if (c == width - 1 && width < p.width) {
-        ch = r == 0 ? FRAME_TOP_RIGHT : r == ROWS - 1 ? FRAME_BOTTOM_RIGHT : FRAME_VERTICAL;
+      if (cut && c == width - 1) {
+        ch = CutEdge(p, r, c);
+        kind = 'F';
+      } else if (cut && r == 0 && InCutName(p, width, c)) {
+        ch = FRAME_HORIZONTAL;
         kind = 'F';
       }
       const Kind& attrs = src.kinds.at(kind);

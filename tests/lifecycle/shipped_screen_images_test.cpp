@@ -146,6 +146,38 @@ TEST_P(ShippedImage, HighlightingEveryKeyTwiceRestoresTheImage) {
   }
 }
 
+// Windows 2 to 4 open the calculator from the left: each shows the left part of the
+// whole window, closed by a frame edge on its last column, and the name whole or not at
+// all.
+TEST_P(ShippedImage, TheStagesShowTheLeftPartOfTheWindowClosedByAnEdge) {
+  const std::vector<uint8_t> store = ReadShipped(GetParam());
+  ASSERT_FALSE(store.empty()) << GetParam();
+  const ImageScreen whole(store);
+  const std::set<uint8_t> edges = {0xBA, 0xB9};  // ║, and ╣ where a double line runs in
+  for (int k = 2; k <= 4; ++k) {
+    const int width = RIGHT[k - 1] - 8 + 1;
+    const size_t image = static_cast<size_t>(Word(store, 4 * k));
+    auto cell = [&](int row, int col) {
+      return store.at(image + ((row - 1) * width + col - 8) * 2);
+    };
+    std::string name;
+    for (int col = 8; col < RIGHT[k - 1]; ++col) {
+      if (cell(1, col) >= 'A' && cell(1, col) <= 'Z')
+        name.push_back(static_cast<char>(cell(1, col)));
+    }
+    EXPECT_TRUE(name.empty() || name == "TALLYPOP") << "window " << k << ": " << name;
+    EXPECT_EQ(cell(1, RIGHT[k - 1]), 0xBB) << "window " << k;   // ╗
+    EXPECT_EQ(cell(24, RIGHT[k - 1]), 0xBC) << "window " << k;  // ╝
+    for (int row = 2; row <= 23; ++row) {
+      EXPECT_TRUE(edges.count(cell(row, RIGHT[k - 1]))) << "window " << k << " row " << row;
+      for (int col = 8; col < RIGHT[k - 1]; ++col) {
+        EXPECT_EQ(cell(row, col), whole.ch[row][col])
+            << "window " << k << " (" << row << ", " << col << ")";
+      }
+    }
+  }
+}
+
 // The highlight must stand out: no key that is not highlighted looks like a highlighted one.
 TEST_P(ShippedImage, AHighlightedKeyLooksUnlikeEveryOtherKey) {
   const std::vector<uint8_t> store = ReadShipped(GetParam());
