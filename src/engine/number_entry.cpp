@@ -187,7 +187,9 @@ KeyResult PointKey(Calculator& c) {
   if (DateOrTime(s) || !s.DecimalMode || s.FixDigits == 0) return KeyResult::DONE;
   FieldText* typed = s.LogBasePrompt ? &s.LogBaseText : IndexText(s);
   if (typed) {
-    if (typed->view().find('.') != std::string_view::npos) return KeyResult::DONE;
+    std::size_t limit = s.LogBasePrompt ? LOG_BASE_LIMIT : INDEX_LIMIT;
+    if (typed->view().find('.') != std::string_view::npos || typed->size() >= limit)
+      return KeyResult::DONE;
     if (s.RootPrompt != 0 && IndexHasImaginary(s))
       InsertBeforeUnit(*typed, ".");
     else
@@ -215,7 +217,9 @@ KeyResult PiKey(Calculator& c) {
   if (DateOrTime(s)) return KeyResult::DONE;
   if (s.ComplexMode) {
     std::string t = calcmod::NumberToTextNoBlank(COMPLEX_PI);
-    if (ImaginaryStarted(s)) t = s.RealPartText.str() + "+" + t + "i";
+    // A complex root index has an imaginary part of its own.
+    bool imaginary = s.RootPrompt != 0 ? IndexHasImaginary(s) : ImaginaryStarted(s);
+    if (imaginary) t = s.RealPartText.str() + "+" + t + "i";
     if (s.RootPrompt != 0) {
       s.RootText = t;
       ShowIndexPrompt(c);
