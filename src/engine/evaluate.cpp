@@ -48,6 +48,19 @@ void SetResult(CalcState& s, double x) {
   s.DisplayText = calcmod::NumberToText(s.DisplayValue);
 }
 
+// The power of ten of an exponent part ("D+12", "D-3", "D+"), read from its
+// digits and capped, so that no out-of-range value is ever converted.
+int ExponentPower(std::string_view exponent) {
+  std::size_t i = 1;
+  bool negative = false;
+  if (i < exponent.size() && (exponent[i] == '+' || exponent[i] == '-'))
+    negative = exponent[i++] == '-';
+  int power = 0;
+  for (; i < exponent.size() && exponent[i] >= '0' && exponent[i] <= '9'; ++i)
+    power = std::min(power * 10 + (exponent[i] - '0'), MAX_DECIMALS);
+  return negative ? -power : power;
+}
+
 // The decimals a shown decimal text carries. An exponent moves the point, so
 // that rounding to the count keeps the value shown.
 int ShownDecimals(std::string_view text, int previous) {
@@ -60,9 +73,7 @@ int ShownDecimals(std::string_view text, int previous) {
   int mantissa = point == std::string_view::npos || point > exponent
                      ? 0
                      : static_cast<int>(exponent - point - 1);
-  double shift = TextValue(std::string("1") + std::string(text.substr(exponent)));
-  int power = static_cast<int>(std::lround(std::log10(shift)));
-  return std::clamp(mantissa - power, 0, MAX_DECIMALS);
+  return std::clamp(mantissa - ExponentPower(text.substr(exponent)), 0, MAX_DECIMALS);
 }
 
 void ApplyFunction(CalcState& s) {

@@ -34,5 +34,27 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"Complex 4 root root pi", &CalcState::RootText, "3.141593"},
         PromptCase{"Complex 4 root pi", &CalcState::RootText, "3.141593"}));
 
+struct DecimalsCase {
+  const char* keys;
+  int decimals;
+};
+
+class EntryDecimalsTest : public EngineTest, public ::testing::WithParamInterface<DecimalsCase> {};
+
+// The = key reads the decimals of the entry, so that the accumulator is
+// rounded to what is shown; an exponent moves the point.
+TEST_P(EntryDecimalsTest, CountsTheShownDecimals) {
+  Keys(GetParam().keys);
+  EXPECT_EQ(s.EntryDecimals, GetParam().decimals) << GetParam().keys;
+  EXPECT_DOUBLE_EQ(s.Accumulator, s.DisplayValue) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EntryDecimalsTest,
+    ::testing::Values(DecimalsCase{"1.25 =", 2}, DecimalsCase{"1.5 Exp 20 +/- =", 21},
+                      DecimalsCase{"1.5 Exp 3 =", 0}, DecimalsCase{"1.5 Exp =", 1},
+                      // Beyond the double range the value is 0 and the count is capped.
+                      DecimalsCase{"1 Exp 999 +/- =", 340}));
+
 }  // namespace
 }  // namespace engine
