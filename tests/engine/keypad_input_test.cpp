@@ -128,6 +128,26 @@ TEST_F(KeypadInputTest, AKeyMovedByTheKeyHandlerIsNotMistakenForTheTypedOne) {
   ExpectLit({19, 34});
 }
 
+// Either Shift key makes a digit stand for the key of the character it types; Ctrl
+// alone (key word 0300h for Ctrl + 2) leaves the digit a digit.
+TEST_F(KeypadInputTest, ShiftedDigitsChooseTheKeysOfTheirCharacters) {
+  struct Case {
+    int16_t shiftByte, scan, ch;
+    KeyPosition chosen;
+  } cases[] = {
+      {0x02, 3, '@', {13, 10}},   // left Shift + 2: root
+      {0x01, 3, '@', {13, 10}},   // right Shift + 2
+      {0x03, 10, '(', {11, 22}},  // both Shift keys + 9: (
+      {0x04, 3, 0, {21, 22}},     // Ctrl + 2: the digit
+      {0x00, 3, '2', {21, 22}},
+  };
+  for (const Case& c : cases) {
+    io_.Key(c.scan, c.ch, c.shiftByte);
+    ASSERT_TRUE(Choose());
+    EXPECT_EQ(Cursor(), c.chosen) << "shift state " << c.shiftByte;
+  }
+}
+
 TEST_F(KeypadInputTest, ClicksChooseKeysAndIgnoreGaps) {
   struct Case {
     int16_t row, col;
