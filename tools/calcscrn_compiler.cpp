@@ -65,6 +65,15 @@ uint8_t ToCp437(char32_t cp) {
   return it->second;
 }
 
+// Two hexadecimal digits.
+uint8_t Attribute(const std::string& hex) {
+  size_t used = 0;
+  const int value = std::stoi(hex, &used, 16);
+  if (hex.size() != 2 || used != 2 || value < 0)
+    Fail("an attribute that is not two hex digits: " + hex);
+  return static_cast<uint8_t>(value);
+}
+
 struct Source {
   std::map<char, Kind> kinds;
   std::map<std::string, Picture> pictures;
@@ -86,8 +95,7 @@ Source Read(std::istream& in) {
       char letter = 0;
       std::string colour, mono;
       words >> letter >> colour >> mono;
-      src.kinds[letter] = {static_cast<uint8_t>(std::stoi(colour, nullptr, 16)),
-                           static_cast<uint8_t>(std::stoi(mono, nullptr, 16))};
+      src.kinds[letter] = {Attribute(colour), Attribute(mono)};
     } else if (section == "picture") {
       Picture& p = src.pictures[name];
       std::vector<uint8_t> row;
