@@ -310,17 +310,23 @@ KeyResult ExponentKey(Calculator& c) {
   return KeyResult::COMMON_END;
 }
 
+// "+i" or "E+" would take a complex entry past its length limit.
+bool NoRoomForTwo(const CalcState& s) {
+  return TrimLeft(s.DisplayText.view()).size() + 2 > EntryLimit(s);
+}
+
 KeyResult ImaginaryKey(Calculator& c) {
   CalcState& s = c.s;
   if (s.RootPrompt == 1) {
     if (s.RootText.view().find('i') != std::string_view::npos) return KeyResult::DONE;
+    if (s.RootText.size() + 2 > INDEX_LIMIT) return KeyResult::DONE;
     if (s.RootText.empty()) s.RootText = "0";
     s.RealPartText = s.RootText.view();
     s.RootText.append("+i");
     ShowIndexPrompt(c);
     return KeyResult::COMMON_END;
   }
-  if (ImaginaryStarted(s) || s.RootPrompt != 0) return KeyResult::DONE;
+  if (ImaginaryStarted(s) || s.RootPrompt != 0 || NoRoomForTwo(s)) return KeyResult::DONE;
   if (Trim(s.DisplayText.view()).empty()) s.DisplayText = "0";
   s.RealPartText = s.DisplayText.view();
   s.DisplayText.append("+i");
@@ -330,6 +336,7 @@ KeyResult ImaginaryKey(Calculator& c) {
 
 KeyResult ComplexExponentKey(Calculator& c) {
   CalcState& s = c.s;
+  if (NoRoomForTwo(s)) return KeyResult::DONE;
   if (ImaginaryStarted(s)) {
     if (ImaginaryPart(s).find('E') != std::string_view::npos) return KeyResult::DONE;
     InsertBeforeUnit(s.DisplayText, "E+");

@@ -7,32 +7,56 @@
 namespace engine {
 namespace {
 
-struct PromptCase {
+std::string_view LogBase(const CalcState& s) {
+  return s.LogBaseText.view();
+}
+std::string_view Power(const CalcState& s) {
+  return s.PowerText.view();
+}
+std::string_view Root(const CalcState& s) {
+  return s.RootText.view();
+}
+std::string_view Entry(const CalcState& s) {
+  return s.DisplayText.view();
+}
+
+struct TypedCase {
   const char* keys;
-  FieldText CalcState::*text;
+  std::string_view (*text)(const CalcState&);
   const char* typed;
 };
 
-class PromptTextTest : public EngineTest, public ::testing::WithParamInterface<PromptCase> {};
+class TypedTextTest : public EngineTest, public ::testing::WithParamInterface<TypedCase> {};
 
-TEST_P(PromptTextTest, KeepsItsLimit) {
+TEST_P(TypedTextTest, KeepsItsLimit) {
   Keys(GetParam().keys);
-  EXPECT_EQ((s.*GetParam().text).view(), GetParam().typed) << GetParam().keys;
+  EXPECT_EQ(GetParam().text(s), GetParam().typed) << GetParam().keys;
 }
 
-// A point is a character like any other: at the limit it is refused too.
+// A point, "+i" or "E+" count like digits: at the limit they are refused too.
 INSTANTIATE_TEST_SUITE_P(
-    Limits, PromptTextTest,
+    Limits, TypedTextTest,
     ::testing::Values(
-        PromptCase{"LogN 1234567890123456 .", &CalcState::LogBaseText, "1234567890123456"},
-        PromptCase{"LogN 123456789012345 . 6", &CalcState::LogBaseText, "123456789012345."},
-        PromptCase{"2 x^y 12345678901234567 .", &CalcState::PowerText, "12345678901234567"},
-        PromptCase{"2 root 12345678901234567 . 8", &CalcState::RootText, "12345678901234567"},
-        PromptCase{"2 x^y 1.5 .", &CalcState::PowerText, "1.5"},
-        // In complex mode pi goes into the imaginary part of a complex index.
-        PromptCase{"Complex 4 root root 1 i pi", &CalcState::RootText, "1+3.141593i"},
-        PromptCase{"Complex 4 root root pi", &CalcState::RootText, "3.141593"},
-        PromptCase{"Complex 4 root pi", &CalcState::RootText, "3.141593"}));
+        TypedCase{"LogN 1234567890123456 .", LogBase, "1234567890123456"},
+        TypedCase{"LogN 123456789012345 . 6", LogBase, "123456789012345."},
+        TypedCase{"2 x^y 12345678901234567 .", Power, "12345678901234567"},
+        TypedCase{"2 root 12345678901234567 . 8", Root, "12345678901234567"},
+        TypedCase{"2 x^y 1.5 .", Power, "1.5"},
+        TypedCase{"Complex 1234567890123456789012345 i", Entry, "1234567890123456789012345"},
+        TypedCase{"Complex 12345678901234567890123 i", Entry, "12345678901234567890123+i"},
+        TypedCase{"Complex 123456789012345678901234 E", Entry, "123456789012345678901234"},
+        TypedCase{"Complex 1 i 2345678901234567890123 E", Entry, "1+2345678901234567890123i"},
+        TypedCase{"Complex 4 root root 123456789012345678 i", Root, "12345678901234567"},
+        TypedCase{"Complex 4 root root 123456789012345 i", Root, "123456789012345+i"}));
+
+// In complex mode pi goes into the part being typed, of the entry or of a
+// complex root index.
+INSTANTIATE_TEST_SUITE_P(Pi, TypedTextTest,
+                         ::testing::Values(TypedCase{"Complex 2 i pi", Entry, "2+3.141593i"},
+                                           TypedCase{"Complex 4 root root 1 i pi", Root,
+                                                     "1+3.141593i"},
+                                           TypedCase{"Complex 4 root root pi", Root, "3.141593"},
+                                           TypedCase{"Complex 4 root pi", Root, "3.141593"}));
 
 struct DecimalsCase {
   const char* keys;
