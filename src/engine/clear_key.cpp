@@ -27,10 +27,7 @@ void ClearAll(Calculator& c) {
   s.PermPrompt = s.CombPrompt = false;
   s.SumMode = s.RandomMode = s.RandomPrompt = 0;
   s.ParenDepth = 0;
-  for (int i = 0; i <= PAREN_MAX; ++i) {
-    s.ParenValue[i] = s.ParenOperand[i] = 0;
-    s.ParenOp[i] = 0;
-  }
+  ClearParenStack(s);
   s.DateMathStep = 0;
   ShowStatusLine(c);
 }

@@ -51,5 +51,7 @@ KeyResult OperatorKey(Calculator& c, int16_t key);    // 20, 25, 30, 35, 40
 KeyResult OpenParenKey(Calculator& c, int16_t key);   // 13
 KeyResult CloseParenKey(Calculator& c, int16_t key);  // 14
 KeyResult ClearKey(Calculator& c, int16_t key);       // 5
+// Empties the saved values, operators and inner results of the parentheses.
+void ClearParenStack(CalcState& s);
 
 }  // namespace engine

@@ -24,7 +24,6 @@ namespace {
 
 using calcmod::RunTimeError;
 
-constexpr double BASE_MAX = 2147483647.0;
 // Decimals beyond this change no double.
 constexpr int MAX_DECIMALS = 340;
 
@@ -278,6 +277,10 @@ double ShownValue(const CalcState& s) {
 
 bool BaseMode(const CalcState& s) {
   return s.HexMode || s.OctMode || s.BinMode;
+}
+
+bool DateOrTimeMode(const CalcState& s) {
+  return s.DateMode != 0 || s.TimeMode != 0;
 }
 
 int16_t BaseFunctionCode(const CalcState& s) {

@@ -12,6 +12,8 @@ namespace engine {
 inline constexpr int16_t TO_BIN = 64;
 inline constexpr int16_t TO_OCT = 65;
 inline constexpr int16_t TO_HEX = 67;
+// The largest value Hex and Oct keep, so that their texts read back as it.
+inline constexpr double BASE_MAX = 2147483647.0;
 
 // Returns false when an error line was shown (FunctionCode is then -1 if it
 // was not 0 or the error was an overflow). The path flags are off afterwards.
@@ -25,6 +27,7 @@ void FormatFix(Calculator& c);
 // The base-conversion function code of the current base mode, 0 in decimal.
 int16_t BaseFunctionCode(const CalcState& s);
 bool BaseMode(const CalcState& s);
+bool DateOrTimeMode(const CalcState& s);
 // The value of DisplayText: read in the current base in Hex, Oct and Bin
 // (as the evaluator shows it), as a decimal text otherwise.
 double ShownValue(const CalcState& s);

@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr double BASE_MAX = 2147483647.0;
-
 void ClearMemory(CalcState& s) {
   s.MemoryValue = 0;
   s.MemoryUsed = false;
@@ -26,10 +24,6 @@ void Remember(CalcState& s, double value) {
   s.MemoryValue = value;
   s.MemoryUsed = true;
   s.MessageText = "Sto";
-}
-
-bool DateOrTime(const CalcState& s) {
-  return s.DateMode != 0 || s.TimeMode != 0;
 }
 
 // The memory fits the current base (Oct, Hex 0 to 2147483647; Bin 16 bits).
@@ -83,7 +77,7 @@ KeyResult StoreKey(Calculator& c, int16_t) {
 
 KeyResult RecallKey(Calculator& c, int16_t) {
   CalcState& s = c.s;
-  if (!s.MemoryUsed) return DateOrTime(s) ? KeyResult::DONE : KeyResult::COMMON_END;
+  if (!s.MemoryUsed) return DateOrTimeMode(s) ? KeyResult::DONE : KeyResult::COMMON_END;
   if (s.PowerPrompt || s.RootPrompt != 0) {
     (s.PowerPrompt ? s.PowerText : s.RootText) = calcmod::NumberToTextNoBlank(s.MemoryValue);
     ShowIndexPrompt(c);

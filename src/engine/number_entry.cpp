@@ -28,10 +28,6 @@ std::size_t EntryLimit(const CalcState& s) {
   return DISPLAY_WIDTH;
 }
 
-bool DateOrTime(const CalcState& s) {
-  return s.DateMode != 0 || s.TimeMode != 0;
-}
-
 // The text of the power or root index being typed, or null.
 FieldText* IndexText(CalcState& s) {
   if (s.PowerPrompt) return &s.PowerText;
@@ -131,7 +127,7 @@ void ShowEntry(Calculator& c) {
 
 KeyResult DigitKey(Calculator& c, char digit) {
   CalcState& s = c.s;
-  if (DateOrTime(s)) return DateTimeDigit(c, digit);
+  if (DateOrTimeMode(s)) return DateTimeDigit(c, digit);
   if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
   if (s.BinMode && digit > '1') return KeyResult::DONE;
   if (s.OctMode && digit > '7') {
@@ -184,7 +180,7 @@ KeyResult HexDigitKey(Calculator& c, char letter) {
 
 KeyResult PointKey(Calculator& c) {
   CalcState& s = c.s;
-  if (DateOrTime(s) || !s.DecimalMode || s.FixDigits == 0) return KeyResult::DONE;
+  if (DateOrTimeMode(s) || !s.DecimalMode || s.FixDigits == 0) return KeyResult::DONE;
   FieldText* typed = s.LogBasePrompt ? &s.LogBaseText : IndexText(s);
   if (typed) {
     std::size_t limit = s.LogBasePrompt ? LOG_BASE_LIMIT : INDEX_LIMIT;
@@ -214,7 +210,7 @@ KeyResult PointKey(Calculator& c) {
 
 KeyResult PiKey(Calculator& c) {
   CalcState& s = c.s;
-  if (DateOrTime(s)) return KeyResult::DONE;
+  if (DateOrTimeMode(s)) return KeyResult::DONE;
   if (s.ComplexMode) {
     std::string t = calcmod::NumberToTextNoBlank(COMPLEX_PI);
     // A complex root index has an imaginary part of its own.
@@ -248,7 +244,7 @@ KeyResult PiKey(Calculator& c) {
 
 KeyResult ChangeSignKey(Calculator& c) {
   CalcState& s = c.s;
-  if (BaseMode(s) || DateOrTime(s)) return KeyResult::DONE;
+  if (BaseMode(s) || DateOrTimeMode(s)) return KeyResult::DONE;
   if (FieldText* index = IndexText(s)) {
     SwitchIndexSign(s, *index);
     ShowIndexPrompt(c);
@@ -351,7 +347,7 @@ KeyResult ComplexExponentKey(Calculator& c) {
 void BackspaceKey(Calculator& c) {
   CalcState& s = c.s;
   if (s.SumMode || s.RandomMode || s.RandomPrompt || s.FixPrompt || s.PowerPrompt || s.RootPrompt ||
-      s.PermPrompt || s.CombPrompt || DateOrTime(s) || s.DisplayText.empty())
+      s.PermPrompt || s.CombPrompt || DateOrTimeMode(s) || s.DisplayText.empty())
     return;
   if (ImaginaryStarted(s)) {
     if (ImaginaryPart(s).size() <= 2) return;

@@ -23,7 +23,7 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
   KeyResult viewResult = KeyResult::DONE;
   if (ListViewOperator(c, key, viewResult)) return viewResult;
-  if (s.DateMode != 0 || s.TimeMode != 0) return DateTimeOperator(c, key);
+  if (DateOrTimeMode(s)) return DateTimeOperator(c, key);
   if (s.ComplexMode) return ComplexOperatorKey(c, key);
   switch (StatsBeforeOperator(c, key)) {
     case OperatorStep::COMMON_END:

@@ -72,13 +72,15 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   s.PendingOp = 40;
   s.RedisplayFlag = true;
   if (!Evaluate(c) || !Evaluate(c)) return KeyResult::DONE;
-  if (s.ParenDepth == 0) {
-    for (int i = 0; i <= PAREN_MAX; ++i) {
-      s.ParenValue[i] = s.ParenOperand[i] = 0;
-      s.ParenOp[i] = 0;
-    }
-  }
+  if (s.ParenDepth == 0) ClearParenStack(s);
   return KeyResult::COMMON_END;
+}
+
+void ClearParenStack(CalcState& s) {
+  for (int i = 0; i <= PAREN_MAX; ++i) {
+    s.ParenValue[i] = s.ParenOperand[i] = 0;
+    s.ParenOp[i] = 0;
+  }
 }
 
 }  // namespace engine
