@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the build, the tests and the program need are present.
 # As root the missing ones are installed; otherwise the exact command is printed.
 set -eu
-packages="g++ make cmake pkg-config libgtest-dev libbenchmark-dev libboost-context-dev libvterm-dev tmux"
+packages="g++ make cmake libgtest-dev libbenchmark-dev libboost-context-dev tmux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
