@@ -35,12 +35,18 @@ uint16_t buttonEvents(uint8_t pressed, uint8_t released) {
   return events;
 }
 
-// The buttons whose press is among `events`.
-uint8_t pressesIn(uint16_t events) {
+// The buttons whose press (or release) is among `events`.
+uint8_t buttonsIn(uint16_t events, uint16_t firstEvent) {
   uint8_t buttons = 0;
   for (unsigned button = 0; button < 3; ++button)
-    if (events & (MOUSE_LEFT_PRESSED << (2 * button))) buttons |= uint8_t(1u << button);
+    if (events & (firstEvent << (2 * button))) buttons |= uint8_t(1u << button);
   return buttons;
+}
+uint8_t pressesIn(uint16_t events) {
+  return buttonsIn(events, MOUSE_LEFT_PRESSED);
+}
+uint8_t releasesIn(uint16_t events) {
+  return buttonsIn(events, MOUSE_LEFT_RELEASED);
 }
 }  // namespace
 
@@ -92,8 +98,11 @@ void MouseDriver::hostEvent(uint16_t col, uint16_t row, uint8_t buttons) {
 
 bool MouseDriver::canDeliver() const {
   if (!present_ || inHandler_ || queue_.empty()) return false;
+  // A click is a press the program sees down and a release it sees up: neither
+  // is applied before the program has seen the one before it.
   const uint8_t released = buttons_ & ~queue_.front().buttons;
-  return (released & unseen_) == 0;
+  const uint8_t pressed = queue_.front().buttons & ~buttons_;
+  return (released & unseen_) == 0 && (pressed & unseenUp_) == 0;
 }
 
 void MouseDriver::deliver() {
@@ -106,6 +115,7 @@ void MouseDriver::deliver() {
   const uint8_t released = buttons_ & ~next.buttons;
   buttons_ = next.buttons;
   unseen_ |= pressed;
+  unseenUp_ = uint8_t((unseenUp_ & ~pressed) | released);
   uint16_t events = buttonEvents(pressed, released);
   if (x_ != oldX || y_ != oldY) events |= MOUSE_MOVED;
   updatePointer();
@@ -127,6 +137,7 @@ void MouseDriver::callHandler(uint16_t events) {
   } busy{inHandler_};
   machine_.callFar(handler_.routine, regs);
   unseen_ &= ~pressesIn(handler_.mask & events);
+  unseenUp_ &= ~releasesIn(handler_.mask & events);
 }
 
 // Position and pointer.
@@ -161,7 +172,8 @@ void MouseDriver::reset(Regs& regs) {
   const TextScreen now = screen();
   moveTo(now.widthPixels() / 2, now.heightPixels() / 2);
   handler_.mask = 0;
-  unseen_ = 0;  // a press from before the reset holds no release back
+  unseen_ = 0;  // a click from before the reset holds nothing back
+  unseenUp_ = 0;
   regs.ax = RESET_DONE;
   regs.bx = MOUSE_BUTTON_COUNT;
 }
@@ -181,6 +193,7 @@ void MouseDriver::positionAndButtons(Regs& regs) {
   regs.cx = x_;
   regs.dx = y_;
   unseen_ &= ~buttons_;
+  unseenUp_ &= buttons_;
 }
 
 void MouseDriver::setPosition(Regs& regs) {

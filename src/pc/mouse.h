@@ -107,7 +107,8 @@ class MouseDriver : public InputSource {
   std::deque<HostState> queue_;
   uint16_t x_ = 0, y_ = 0;
   uint8_t buttons_ = 0;
-  uint8_t unseen_ = 0;  // pressed buttons the program has not seen down yet
+  uint8_t unseen_ = 0;    // pressed buttons the program has not seen down yet
+  uint8_t unseenUp_ = 0;  // released buttons the program has not seen up yet
   int16_t cursorFlag_ = -1;
   MouseHandler handler_;
   bool inHandler_ = false;

@@ -154,6 +154,23 @@ TEST_F(MouseTest, PressAndReleaseQueuedTogetherAreBothSeenByPolls) {
   }
 }
 
+TEST_F(MouseTest, TwoClicksQueuedTogetherAreTwoClicksToAPollingProgram) {
+  // Clear pressed twice in quick succession: the second press waits until the
+  // program has seen the button up after the first.
+  for (int i = 0; i < 2; ++i) {
+    m.mouse().hostEvent(5, 6, MOUSE_LEFT);
+    m.mouse().hostEvent(5, 6, 0);
+  }
+  std::vector<uint16_t> seen;
+  for (int poll = 0; poll < 6; ++poll) {
+    pump();  // a program makes several other calls (delivery points) between polls
+    pump();
+    seen.push_back(call(3).bx);
+  }
+  EXPECT_EQ(seen, (std::vector<uint16_t>{MOUSE_LEFT, 0, MOUSE_LEFT, 0, 0, 0}));
+  EXPECT_EQ(m.mouse().queued(), 0u);
+}
+
 TEST_F(MouseTest, MovesWhileAButtonIsUnseenStillArrive) {
   m.mouse().hostEvent(1, 1, MOUSE_LEFT);
   m.mouse().hostEvent(2, 1, MOUSE_LEFT);
