@@ -54,6 +54,11 @@ inline constexpr uint8_t DOWN = 0x50;
 inline constexpr uint8_t PAGE_DOWN = 0x51;
 inline constexpr uint8_t INSERT = 0x52;
 inline constexpr uint8_t DELETE = 0x53;
+// The prefix of the grey keys, and the break code of a key.
+inline constexpr uint8_t E0 = 0xE0;
+constexpr uint8_t Up(uint8_t code) {
+  return uint8_t(code | 0x80);
+}
 }  // namespace scan
 
 struct Cell {

@@ -14,10 +14,8 @@ namespace {
 using support::TestPc;
 namespace scan = support::scan;
 
-constexpr uint8_t E0 = 0xE0;
-constexpr uint8_t Up(uint8_t code) {
-  return uint8_t(code | 0x80);
-}
+using scan::E0;
+using scan::Up;
 
 // Looks at the first key with function 01h or 11h; nothing when none waits.
 std::optional<uint16_t> Peek(TestPc& t, uint8_t function) {

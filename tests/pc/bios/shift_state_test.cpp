@@ -12,10 +12,8 @@ namespace {
 using support::TestPc;
 namespace scan = support::scan;
 
-constexpr uint8_t E0 = 0xE0;
-constexpr uint8_t Up(uint8_t code) {
-  return uint8_t(code | 0x80);
-}
+using scan::E0;
+using scan::Up;
 
 struct Flags {
   uint8_t f17, f18, f96;
