@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int IDLE_MS = 10000;
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -20,8 +22,7 @@ void IdleCalculator(benchmark::State& state) {
   for (auto _ : state) {
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = bench::Clock::now();
-    size_t bytes = 0;
-    while (bench::Clock::now() - wallBefore < std::chrono::seconds(10)) bytes += rig.drain(500);
+    const size_t bytes = rig.receiveFor(IDLE_MS);
     const double wall = std::chrono::duration<double>(bench::Clock::now() - wallBefore).count();
     state.counters["cpu_percent_of_core"] = 100.0 * (CpuSeconds() - cpuBefore) / wall;
     state.counters["bytes_written_idle"] = double(bytes);

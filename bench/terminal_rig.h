@@ -38,6 +38,8 @@ inline std::string DataDir() {
 class TerminalRig {
  public:
   static constexpr console::ColorMode COLOR_MODE = console::ColorMode::COLOR256;
+  // Longer than any pause of the window's opening after its keys show.
+  static constexpr int OPENING_QUIET_MS = 1000;
 
   TerminalRig() {
     winsize size{};
@@ -69,9 +71,15 @@ class TerminalRig {
   }
 
   // Appends what the program wrote within timeoutMs; false when nothing came.
+  // Throws when the program has closed the terminal (instead of spinning on it).
   bool receive(std::string& into, int timeoutMs) {
     pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) return false;
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    if (!(p.revents & POLLIN)) {
+      if (p.revents & (POLLHUP | POLLERR))
+        throw std::runtime_error("the calculator closed the terminal");
+      return false;
+    }
     char buffer[65536];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
@@ -91,20 +99,38 @@ class TerminalRig {
     return true;
   }
 
-  // Reads until the program has been quiet for quietMs; the number of bytes read.
-  size_t drain(int quietMs) {
+  // Reads until the program has been quiet for quietMs, but no longer than
+  // limitMs in all; the number of bytes read.
+  size_t drain(int quietMs, int limitMs = 5000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
     std::string bytes;
-    while (receive(bytes, quietMs)) {
+    while (Clock::now() < deadline && receive(bytes, quietMs)) {
     }
     return bytes.size();
   }
 
-  // Waits until the complete window shows (the last row of keys is drawn).
+  // Reads everything written within the next ms milliseconds; the number of bytes.
+  size_t receiveFor(int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    std::string bytes;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return bytes.size();
+      receive(bytes, int(left));
+    }
+  }
+
+  // Waits until the window is open and the calculator waits for its first key.
+  // The next-to-last stage of the opening draws the last row of keys ("Float");
+  // the last stage and the opened window then pause 8 ticks (0.44 s), and only
+  // after that come the display, the status line and the highlighted key. So once
+  // the keys show, the output must stay quiet for longer than that pause.
   void waitForWindow() {
     std::string output;
     if (!receiveUntil(output, "Float", 30000))
       throw std::runtime_error("the calculator window did not open");
-    drain(200);
+    drain(OPENING_QUIET_MS);
   }
 
  private:
