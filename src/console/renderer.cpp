@@ -129,16 +129,18 @@ bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCo
 }
 
 void Renderer::placeCursor(const CursorState& cursor, bool monochrome) {
-  // The BIOS hides the cursor by its shape, and programs also park it off the screen.
-  bool visible = !(cursor.startLine & CURSOR_HIDDEN_BIT) && cursor.row < SCREEN_ROWS &&
-                 cursor.col < SCREEN_COLS;
+  // The BIOS hides the cursor by its shape (bit 5 of the start line, or a start
+  // line below the end line or below the cell, as the 1600h of a hidden cursor
+  // has), and programs also park it off the screen.
+  const int cellLines = monochrome ? 14 : 8;
+  const int start = cursor.startLine & 0x1F;
+  const bool visible = !(cursor.startLine & CURSOR_HIDDEN_BIT) && start <= cursor.endLine &&
+                       start < cellLines && cursor.row < SCREEN_ROWS && cursor.col < SCREEN_COLS;
   if (!visible) {
     setVisibility(CursorVisibility::HIDDEN);
     return;
   }
-  int cellLines = monochrome ? 14 : 8;
-  int start = cursor.startLine & 0x1F;
-  int style = (start >= cellLines / 2 && start <= cursor.endLine) ? STYLE_UNDERLINE : STYLE_BLOCK;
+  const int style = start >= cellLines / 2 ? STYLE_UNDERLINE : STYLE_BLOCK;
   if (style != cursorStyle_) {
     out_ += "\x1b[";
     AppendNumber(out_, style);

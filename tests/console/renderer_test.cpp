@@ -82,6 +82,9 @@ TEST_F(RendererTest, CursorFollowsTheBiosShapeAndPosition) {
       {{10, 20, 0, 7}, "\x1b[1 q\x1b[11;21H"},  // full block
       {{10, 20, 6, 7}, "\x1b[3 q"},             // underline
       {{10, 20, 0x26, 7}, "\x1b[?25l"},         // bit 5: hidden
+      {{10, 20, 6, 7}, "\x1b[?25h"},            // shown again
+      {{10, 20, 22, 0}, "\x1b[?25l"},           // 1600h: start below end and below the cell
+      {{10, 20, 5, 3}, ""},                     // start below end: still hidden
       {{25, 0, 6, 7}, ""},                      // parked below the screen: still hidden
       {{2, 3, 6, 7}, "\x1b[3;4H\x1b[?25h"},
   };
