@@ -16,8 +16,14 @@ KittyProbe::Result KittyProbe::feed(std::string_view bytes) {
     answer_ += c;
     if (answer_.size() <= ANSWER_START.size()) {
       if (ANSWER_START.substr(0, answer_.size()) != answer_) {
-        leftover_ += answer_;  // not an answer after all
-        answer_.clear();
+        // Not an answer after all; the last byte may still start one (a typed
+        // Esc right before the answer).
+        leftover_ += answer_.substr(0, answer_.size() - 1);
+        answer_.erase(0, answer_.size() - 1);
+        if (answer_ != ANSWER_START.substr(0, 1)) {
+          leftover_ += answer_;
+          answer_.clear();
+        }
       }
       continue;
     }

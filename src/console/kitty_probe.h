@@ -17,7 +17,8 @@ class KittyProbe {
 
   Result feed(std::string_view bytes);
   Result result() const { return result_; }
-  const std::string& leftover() const { return leftover_; }
+  // Every byte that is not an answer, with an unfinished one (the wait ran out).
+  std::string leftover() const { return leftover_ + answer_; }
 
  private:
   void finishAnswer(char final);
