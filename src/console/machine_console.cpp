@@ -8,11 +8,6 @@
 
 namespace console {
 
-namespace {
-// How long a lone ESC waits for the rest of an escape sequence.
-constexpr int ESCAPE_WAIT_MS = 30;
-}  // namespace
-
 MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode)
     : machine_(machine),
       session_(session),
@@ -47,8 +42,24 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     return;
   }
   draw();
+  if (session_.hasPendingInput()) {  // typed while the kitty probe waited
+    readTerminal();
+    return;
+  }
   int timeoutMs = int((timeoutNs + 999999) / 1000000);
-  if (decoder_.hasPending() && timeoutMs > ESCAPE_WAIT_MS) timeoutMs = ESCAPE_WAIT_MS;
+  if (decoder_.hasPending()) {
+    // A lone ESC is decided only once nothing came for the escape wait, however
+    // soon the machine's next tick ends this wait.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        lastInput_ + escapeWait_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      events_.clear();
+      decoder_.flushPending(events_);
+      deliver(events_);
+      return;
+    }
+    if (timeoutMs > left.count()) timeoutMs = int(left.count());
+  }
   std::array<pollfd, 2> fds = session_.pollable();
   const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
   const int ready = ::poll(fds.data(), count, timeoutMs);
@@ -56,14 +67,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     if (errno != EINTR) gone_ = true;
     return;
   }
-  if (ready == 0) {
-    if (decoder_.hasPending()) {
-      events_.clear();
-      decoder_.flushPending(events_);
-      deliver(events_);
-    }
-    return;
-  }
+  if (ready == 0) return;
   if (count == 2 && (fds[1].revents & POLLIN)) {
     const SignalNews news = session_.takeSignals();
     if (news.resized) fitToTerminal();
@@ -77,6 +81,7 @@ void MachineConsole::readTerminal() {
   bytes_.clear();
   events_.clear();
   const ReadStatus status = session_.read(bytes_);
+  lastInput_ = std::chrono::steady_clock::now();
   if (!bytes_.empty()) decoder_.feed(bytes_, events_);
   if (status == ReadStatus::END) decoder_.endOfInput(events_);
   deliver(events_);

@@ -3,6 +3,7 @@
 // machine waits, it draws the machine's screen, reads the terminal, and queues
 // keys into the keyboard controller and clicks into the mouse driver.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class MachineConsole : public pc::HostEvents {
   ~MachineConsole() override;
 
   void setMouseSink(MouseSink sink) { mouseSink_ = std::move(sink); }
+  // How long a lone ESC waits for the rest of an escape sequence (about 30 ms).
+  void setEscapeWait(std::chrono::milliseconds wait) { escapeWait_ = wait; }
   void wait(uint64_t timeoutNs) override;
   // Draws the machine's screen now (only the cells that changed).
   void draw();
@@ -46,6 +49,8 @@ class MachineConsole : public pc::HostEvents {
   std::vector<InputEvent> events_;
   std::string bytes_;
   bool gone_ = false;
+  std::chrono::milliseconds escapeWait_{30};
+  std::chrono::steady_clock::time_point lastInput_{};
 };
 
 }  // namespace console

@@ -59,6 +59,8 @@ class TerminalSession {
   // Appends what the terminal sent (call when poll() says the terminal is readable).
   // END when the terminal hung up or reached end of input.
   ReadStatus read(std::string& into);
+  // Bytes typed while the kitty probe waited, which poll() cannot announce.
+  bool hasPendingInput() const { return !pending_.empty(); }
 
   // Drains the signal pipe. On a resume from a stop it re-enters raw mode.
   SignalNews takeSignals();

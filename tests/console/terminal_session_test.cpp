@@ -11,51 +11,10 @@
 
 #include <string>
 
+#include "console/pseudo_terminal.h"
+
 namespace console {
 namespace {
-
-// A pseudo-terminal: the test plays the terminal on the master side.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    grantpt(master_);
-    unlockpt(master_);
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(slave_, 0);
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    winsize ws{30, 100, 0, 0};
-    ioctl(slave_, TIOCSWINSZ, &ws);
-  }
-  ~PseudoTerminal() { close(master_); }
-
-  // The session takes over (and closes) this descriptor; a second one stays for checks.
-  int slaveForSession() { return dup(slave_); }
-  int slave() const { return slave_; }
-
-  void type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-
-  std::string output() {
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
-    return all;
-  }
-
-  bool canonical() const {
-    termios t{};
-    tcgetattr(slave_, &t);
-    return (t.c_lflag & ICANON) != 0;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
 
 bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
@@ -173,12 +132,18 @@ TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
   ASSERT_TRUE(WIFSTOPPED(status));
   EXPECT_TRUE(pty.canonical());
-  EXPECT_TRUE(Contains(pty.output(), "\x1b[?1049l"));
+  // The alternate screen and the mouse reports are left while stopped ...
+  const std::string stopped = pty.output();
+  for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"})
+    EXPECT_TRUE(Contains(stopped, mode)) << mode.substr(1);
   kill(pid, SIGCONT);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_TRUE(Contains(pty.output(), "\x1b[?1049h"));  // entered again before the exit
+  // ... and entered again on continue, before the exit.
+  const std::string resumed = pty.output();
+  for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
+    EXPECT_TRUE(Contains(resumed, mode)) << mode.substr(1);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "console/machine_console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console/pseudo_terminal.h"
+#include "support/test_pc.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint64_t MS = 1'000'000;
+// Long enough for bytes written on the master side to reach the session.
+constexpr uint64_t ARRIVAL_NS = 2'000 * MS;
+
+// The bridge between a pseudo-terminal and a machine in virtual time: the test
+// calls wait() where the real-time machine would, then lets the machine run.
+struct Bridge {
+  explicit Bridge(SessionOptions options = {.probeKitty = false, .handleSignals = false},
+                  std::string_view typedAhead = {}) {
+    if (!typedAhead.empty()) pty.type(typedAhead);
+    session = std::make_unique<TerminalSession>(pty.slaveForSession(), options);
+    console = std::make_unique<MachineConsole>(pc.m, *session, ColorMode::ANSI16);
+  }
+  ~Bridge() {
+    console.reset();
+    session.reset();
+  }
+
+  void wait(uint64_t ns) {
+    console->wait(ns);
+    pty.output();  // the frames drawn, so that the terminal never fills up
+  }
+
+  PseudoTerminal pty;
+  support::TestPc pc;
+  std::unique_ptr<TerminalSession> session;
+  std::unique_ptr<MachineConsole> console;
+};
+
+// A program that reads `count` characters with int 16h and pauses three ticks
+// after each one, as the calculator does around a beep; it notes the fullest the
+// BIOS buffer ever was.
+struct SlowReader {
+  SlowReader(support::TestPc& pc, size_t count) {
+    pc.boot([this, &pc, count] {
+      while (text.size() < count) {
+        fullest = std::max(fullest, pc.bufferedKeys().size());
+        pc::Regs r;
+        r.ax = 0x0000;
+        pc.m.int86(0x16, r);
+        text += char(r.al());
+        for (int tick = 0; tick < 3; ++tick) pc.m.halt(pc::HaltReason::TIME);
+      }
+    });
+  }
+  std::string text;
+  size_t fullest = 0;
+};
+
+std::string Repeat(std::string_view part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+TEST(MachineConsole, TypedBurstsReachTheProgramWholeAndInOrder) {
+  const std::string cases[] = {
+      Repeat("1234567890", 20),  // a paste of 200 characters in one chunk
+      "99999999",                // repeated keys are not the keyboard's own repeat
+      "(((",
+      "1+2*(3-4)/5=",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    Bridge bridge;
+    SlowReader reader(bridge.pc, text.size());
+    bridge.pty.type(text);
+    for (int round = 0; round < 50 && reader.text.size() < text.size(); ++round) {
+      bridge.wait(ARRIVAL_NS / 50);
+      bridge.pc.runUntilIdle();
+    }
+    EXPECT_EQ(reader.text, text);
+    EXPECT_LE(reader.fullest, 1u);  // keys wait on the host side, never in the BIOS buffer
+  }
+}
+
+TEST(MachineConsole, LoneEscWaitsForTheEscapeWaitEvenWhenATickComesFirst) {
+  Bridge bridge;
+  bridge.console->setEscapeWait(60s);
+  bridge.pty.type("\x1b");
+  bridge.wait(ARRIVAL_NS);
+  bridge.wait(1 * MS);  // the machine's next tick is due: the ESC is not decided yet
+  EXPECT_FALSE(bridge.pc.m.keyboard().hasPending());
+  bridge.pty.type("[A");
+  bridge.wait(ARRIVAL_NS);
+  EXPECT_EQ(bridge.pc.m.keyboard().pendingCount(), 4u);  // E0 48 E0 C8: one Up arrow
+  pc::Regs regs;
+  regs.ax = 0x1000;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x48E0);
+}
+
+TEST(MachineConsole, LoneEscIsTheEscKeyOnceTheEscapeWaitIsOver) {
+  Bridge bridge;
+  bridge.console->setEscapeWait(0ms);
+  bridge.pty.type("\x1b");
+  bridge.wait(ARRIVAL_NS);
+  bridge.wait(1 * MS);
+  pc::Regs regs;
+  regs.ax = 0x0000;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x011B);
+}
+
+TEST(MachineConsole, KeysTypedDuringTheKittyProbeArriveWithoutAnotherKey) {
+  Bridge bridge({.probeTimeoutMs = 5000, .handleSignals = false}, "7\x1b[?62;22c");
+  ASSERT_FALSE(bridge.session->kittyActive());
+  bridge.wait(1 * MS);  // nothing more is typed
+  pc::Regs regs;
+  regs.ax = 0x0000;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x0837);
+}
+
+}  // namespace
+}  // namespace console
