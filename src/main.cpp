@@ -15,6 +15,7 @@
 
 #include "console/color_mode.h"
 #include "console/machine_console.h"
+#include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
 #include "lifecycle/tallypop.h"
@@ -84,17 +85,9 @@ std::string FindDataDir() {
 
 // The lines the program left on the machine's screen, for standard error.
 std::string ScreenText(pc::Machine& machine) {
-  const bool mono = (machine.memory().read8(0x449) & 0x7F) == 7;
-  const uint32_t base = mono ? 0xB0000 : 0xB8000;
-  std::string text;
-  for (uint32_t row = 0; row < 25; ++row) {
-    std::string line;
-    for (uint32_t col = 0; col < 80; ++col)
-      line += char(machine.memory().read8(base + (row * 80 + col) * 2));
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) text += line + "\n";
-  }
-  return text;
+  console::TextScreen screen;
+  console::SnapshotScreen(machine.memory(), screen);
+  return console::ScreenText(screen);
 }
 
 // The characters waiting in the BIOS keyboard buffer: what the paste key typed.

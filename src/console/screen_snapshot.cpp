@@ -1,5 +1,7 @@
 #include "console/screen_snapshot.h"
 
+#include "console/cp437.h"
+
 namespace console {
 
 namespace {
@@ -40,6 +42,18 @@ void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
   screen.cursor.row = uint8_t(position >> 8);
   screen.cursor.endLine = memory.read8(BDA + 0x60);
   screen.cursor.startLine = memory.read8(BDA + 0x61);
+}
+
+std::string ScreenText(const TextScreen& screen) {
+  std::string text;
+  for (const auto& row : screen.cells) {
+    int end = SCREEN_COLS;
+    while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
+    if (end == 0) continue;
+    for (int col = 0; col < end; ++col) text += Cp437ToUtf8(row[col].ch);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace console
