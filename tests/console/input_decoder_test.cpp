@@ -62,10 +62,30 @@ TEST(InputDecoder, TypedCharactersAndControlKeys) {
       {"Ctrl+C", "\x03", {{0x1D, 0x2E, 0xAE, 0x9D}}},
       {"Ctrl+Z", "\x1a", {{0x1D, 0x2C, 0xAC, 0x9D}}},
       {"Alt+x", "\x1bx", {{0x38, 0x2D, 0xAD, 0xB8}}},
-      {"repeated digits", "999", {{0x0A, 0x8A}, {0x0A, 0x8A}, {0x0A, 0x8A}}},
-      {"repeated shifted", "((", {{0x2A, 0x0A, 0x8A, 0xAA}, {0x2A, 0x0A, 0x8A, 0xAA}}},
+      {"repeated digits", "99999999", std::vector<Codes>(8, {0x0A, 0x8A})},
+      {"repeated shifted", "(((", std::vector<Codes>(3, {0x2A, 0x0A, 0x8A, 0xAA})},
       {"hot-key fallback", "\x00"s, {{0x36, 0x39, 0xB9, 0xB6}}},
       {"non-ASCII dropped", "\xc3\xa9z", {{0x2C, 0xAC}}},
+      {"division sign dropped",
+       "1\xc3\xb7"
+       "2",
+       {{0x02, 0x82}, {0x03, 0x83}}},
+      {"three- and four-byte characters dropped",
+       "\xe2\x88\x9a\xf0\x9f\x98\x80"
+       "4",
+       {{0x05, 0x85}}},
+      {"a lead byte ends a broken character",
+       "\xc3\xe2\x88\x9a"
+       "5",
+       {{0x06, 0x86}}},
+      {"a stray continuation byte",
+       "\xa9"
+       "6",
+       {{0x07, 0x87}}},
+      {"Esc before a character beyond ASCII",
+       "\x1b\xc3\xa9"
+       "7",
+       {{0x01, 0x81}, {0x08, 0x88}}},
   };
   InputDecoder decoder;
   for (const KeyCase& c : cases) ExpectKeys(decoder, c);
