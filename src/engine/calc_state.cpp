@@ -65,6 +65,7 @@ void InitCalcState(CalcState& s) {
   s.DegMode = true;
   s.DecimalMode = true;
   s.FixDigits = -1;
+  s.LeftOperand = false;
   s.DisplayField.assign(std::string_view("                         "));
   s.DateText = DATE_MASK;
   s.TimeText = TIME_MASK;

@@ -50,6 +50,10 @@ struct CalcState {
   double Operand;
   double WorkValue;
   int16_t PendingOp;
+  // Accumulator holds a left operand, even a 0: a value was entered (or a
+  // result shown) since the chain started. Off at start-up, after CLear all
+  // and inside a new parenthesis until its first operator.
+  bool LeftOperand;
   int16_t FunctionCode;
   bool RedisplayFlag, ShowOnlyFlag, RoundEntryFlag;
   int16_t EntryDecimals;

@@ -15,6 +15,8 @@ constexpr calcmod::Complex ZERO{0, 0};
 void ClearAll(Calculator& c) {
   CalcState& s = c.s;
   s.DisplayValue = s.Accumulator = s.Operand = s.WorkValue = 0;
+  // The next operator key starts a new chain.
+  s.LeftOperand = false;
   s.ComplexA = s.ComplexB = s.ComplexC = s.ComplexD = s.ComplexE = s.ComplexF = s.ComplexG = ZERO;
   s.ComplexPendingOp = 0;
   s.MessageText = "CLear all";

@@ -210,9 +210,11 @@ void Reread(CalcState& s) {
 void CompletePending(Calculator& c) {
   CalcState& s = c.s;
   switch (s.PendingOp) {
+    // Without a left operand the operand starts the chain; a left operand of
+    // 0 is a value like any other (0 - 5 is -5, 7 / 0 a division by zero).
     case 20:
     case 25:
-      if (s.Accumulator == 0) {
+      if (!s.LeftOperand) {
         s.Accumulator = s.Operand;
         return;
       }
@@ -221,7 +223,7 @@ void CompletePending(Calculator& c) {
       break;
     case 30:
       s.DisplayValue =
-          s.Accumulator != 0 ? calcmod::CheckedSubtract(s.Accumulator, s.Operand) : s.Operand;
+          s.LeftOperand ? calcmod::CheckedSubtract(s.Accumulator, s.Operand) : s.Operand;
       break;
     case 35:
       s.DisplayValue = calcmod::CheckedAdd(s.Accumulator, s.Operand);

@@ -108,8 +108,8 @@ KeyResult ExchangeKey(Calculator& c, int16_t) {
     s.DisplayText = s.MemoryText.view();
     s.MemoryText = display;
   } else {
-    s.DisplayValue = ShownValue(s);
-    if (s.DisplayValue == 0) s.DisplayValue = s.Accumulator;
+    // Without an entry the accumulator is exchanged; an entered 0 is a value.
+    s.DisplayValue = Trim(s.DisplayText.view()).empty() ? s.Accumulator : ShownValue(s);
     std::swap(s.DisplayValue, s.MemoryValue);
     s.ShowOnlyFlag = true;
     if (!Evaluate(c)) return KeyResult::DONE;

@@ -9,6 +9,7 @@
 #include "engine/list_views.h"
 #include "engine/number_entry.h"
 #include "engine/stats_keys.h"
+#include "engine/text_helpers.h"
 #include "engine/window_fields.h"
 
 #include <string>
@@ -17,7 +18,9 @@ namespace engine {
 
 namespace {
 constexpr int16_t EQUALS = 40;
-}
+constexpr int16_t EXC = 2;
+constexpr int16_t RCL = 3;
+}  // namespace
 
 KeyResult OperatorKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
@@ -44,6 +47,14 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
     CompleteFix(c);
   }
 
+  // An operand is missing only when nothing was entered since the operator; a
+  // typed, recalled or computed 0 is a value like any other. A 0 that Rcl or
+  // Exc has just put on the display had its text emptied: it is the entry.
+  if ((s.LastKeyCode == RCL || s.LastKeyCode == EXC) && s.MemoryUsed &&
+      Trim(s.DisplayText.view()).empty())
+    s.DisplayText = "0";
+  const bool entered = !Trim(s.DisplayText.view()).empty();
+  const bool left = s.LeftOperand;
   s.RedisplayFlag = true;
   if (!Evaluate(c)) return KeyResult::DONE;
   s.Operand =
@@ -51,9 +62,10 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
   s.ExponentEntry = false;
 
   if (key != EQUALS) {
-    if (s.Operand == 0) s.Operand = s.Accumulator;
+    // Without an entry the operator repeats the accumulator.
+    if (!entered) s.Operand = s.Accumulator;
     s.DisplayValue = s.Operand;
-  } else if (s.Accumulator == 0) {
+  } else if (!left) {
     // No left operand: the entry stands alone and is only shown. Completing
     // the pending operation now would combine the entry with itself
     // (0 + 1 = would give 2).
@@ -61,11 +73,13 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
     s.DisplayValue = s.Operand;
     s.PendingOp = EQUALS;
   }
-  bool completed = s.Accumulator != 0 && s.Operand != 0 && s.DisplayValue != 0;
+  // An operator key completes whenever there is a left operand (its own
+  // operand is the entry or the repeated accumulator); = needs an entry.
+  const bool completed = key == EQUALS ? entered : left;
   if (completed && !Evaluate(c)) return KeyResult::DONE;
-  // A chain starts with the entry. A completed operation whose result is 0
-  // keeps it: the entry would bring back a value no longer shown.
-  if (!completed && s.Accumulator == 0) s.Accumulator = s.Operand;
+  // A chain starts with the entry.
+  if (!completed && !left) s.Accumulator = s.Operand;
+  s.LeftOperand = left || entered;
   if (key == EQUALS && s.StatEditMode == -1) StatsStoreValue(c);
 
   if (key != EQUALS) {

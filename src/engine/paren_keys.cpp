@@ -4,6 +4,7 @@
 #include "calcmod/text_to_number.h"
 #include "engine/commands.h"
 #include "engine/evaluate.h"
+#include "engine/text_helpers.h"
 #include "engine/window_fields.h"
 
 namespace engine {
@@ -12,6 +13,12 @@ namespace {
 
 bool ParenthesesAllowed(const CalcState& s) {
   return !s.ComplexMode && s.DateMode == 0 && s.TimeMode == 0 && s.StatEditMode == 0;
+}
+
+constexpr int16_t EQUALS = 40;
+
+bool IsArithmetic(int16_t key) {
+  return key == 20 || key == 25 || key == 30 || key == 35;
 }
 
 double EntryValue(const CalcState& s) {
@@ -27,15 +34,23 @@ KeyResult OpenParenKey(Calculator& c, int16_t) {
     s.DisplayValue = EntryValue(s);
     c.LogStep();
   }
+  const bool entered = !Trim(s.DisplayText.view()).empty();
+  const bool outerLeft = s.LeftOperand;
   ++s.ParenDepth;
   s.ParenValue[s.ParenDepth] = s.DisplayValue;
   s.Accumulator = EntryValue(s);
+  s.LeftOperand = entered;
   if (!Evaluate(c)) return KeyResult::DONE;
-  s.ParenOp[s.ParenDepth] = s.LastKeyCode;
+  // An operator before ( with no left operand has nothing to apply to: the
+  // value of the parentheses then stands alone.
+  s.ParenOp[s.ParenDepth] = IsArithmetic(s.LastKeyCode) && !outerLeft ? EQUALS : s.LastKeyCode;
   ShowRight(c, "(");
   c.LogStep();
   ShowStatusLine(c);
   FormatFix(c);
+  // The chain inside starts without a value; the 0 shown is no entry.
+  s.LeftOperand = false;
+  if (!entered) s.DisplayText.clear();
   return KeyResult::COMMON_END;
 }
 
@@ -58,6 +73,8 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   s.Operand = s.DisplayValue;
   s.ParenOperand[depth] = s.Operand;
   s.PendingOp = s.ParenOp[depth];
+  // The value saved at ( is the left operand of the operator before it.
+  s.LeftOperand = true;
   if (!Evaluate(c)) return KeyResult::DONE;
 
   ShowRight(c, ")");
@@ -69,7 +86,7 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   --s.ParenDepth;
   ShowStatusLine(c);
   s.Operand = 0;
-  s.PendingOp = 40;
+  s.PendingOp = EQUALS;
   s.RedisplayFlag = true;
   if (!Evaluate(c) || !Evaluate(c)) return KeyResult::DONE;
   if (s.ParenDepth == 0) ClearParenStack(s);

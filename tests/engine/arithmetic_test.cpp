@@ -33,8 +33,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"2 + pi =", "5.141592653589"}, Case{"12 BS", "1"},
                       Case{"C", "Clear Entry"},
                       // Without a left operand the = key shows the entry alone.
-                      Case{"0 + 1 =", "1"}, Case{"5 - 5 = + 3 =", "3"}, Case{"0 x 5 =", "5"},
-                      Case{"2 + C C 4 =", "4"}, Case{"Fix 2 = C C 0 + 3 =", "3.00"}));
+                      Case{"0 + 1 =", "1"}, Case{"5 - 5 = + 3 =", "3"}, Case{"2 + C C 4 =", "4"},
+                      Case{"Fix 2 = C C 0 + 3 =", "3.00"}, Case{"- 5 =", "5"},
+                      Case{"C C x ( 3 + 4 ) =", "7"}, Case{"2 + ( - 3 ) =", "5"}));
+
+// A 0 that is typed, computed or recalled is an operand like any other; only
+// an operand that was never entered is missing.
+INSTANTIATE_TEST_SUITE_P(
+    ZeroOperands, ArithmeticTest,
+    ::testing::Values(
+        Case{"5 - 0 =", "5"}, Case{"5 + 0 =", "5"}, Case{"0 - 5 =", "-5"}, Case{"0 + 3 =", "3"},
+        Case{"3 x 0 =", "0"}, Case{"0 x 5 =", "0"}, Case{"0 / 4 =", "0"}, Case{"0 =", "0"},
+        Case{"8 - 8 = + 2 =", "2"}, Case{"8 - 8 = - 2 =", "-2"}, Case{"2 + 3 C 0 =", "2"},
+        // A zero in the middle of a chain.
+        Case{"1 + 2 - 3 x 4 + 5 =", "5"}, Case{"1 + 2 - 3 + 0 x 4 + 5 =", "5"},
+        // Parentheses around or after a zero.
+        Case{"2 x ( 0 + 3 ) =", "6"}, Case{"( 5 - 5 ) x 3 =", "0"}, Case{"2 x ( 0 x 3 ) =", "0"},
+        Case{"0 - ( 2 + 3 ) =", "-5"}, Case{"0 x ( 3 + 4 ) =", "0"}, Case{"( 2 + 3 ) - 0 =", "5"},
+        Case{"( 2 + 3 ) x 0 =", "0"}, Case{"( 0 ) x 5 =", "0"},
+        // A zero base, exponent or function result.
+        Case{"0 x^y 2 =", "0"}, Case{"5 + 0 x^y 3 =", "5"}, Case{"2 x^y 0 =", "1"},
+        Case{"0 root 2 =", "0"}, Case{"5 - 0 root 2 =", "5"}, Case{"5 - 0 SIN =", "5"},
+        // Hex keeps a negative result in 16 bits.
+        Case{"Hex 0 - 1 =", "FFFF"}, Case{"Hex 5 - 0 =", "5"},
+        // A memory holding 0 (3 is stored, then exchanged for a typed 0).
+        Case{"3 Sto C 0 Exc C C 5 x Rcl =", "0"}, Case{"3 Sto C 0 Exc C C 5 - Rcl =", "5"},
+        Case{"3 Sto C 0 Exc C C 5 + Exc =", "5"}, Case{"3 Sto C C 5 + 0 Exc =", "8"}));
 
 struct ErrorCase {
   const char* keys;
@@ -65,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{".5 ARC HYP COS", " Error 5: where x <= +1  "},
                       ErrorCase{"1 ARC HYP TAN", " Error 11: -1 >= x >= +1 "},
                       ErrorCase{"0 1/n", " Error 11: Division by 0 "},
+                      ErrorCase{"7 / 0 =", " Error 11: Division by 0 "},
+                      ErrorCase{"1 / 0 =", " Error 11: Division by 0 "},
+                      ErrorCase{"0 / 0 =", " Error 11: Division by 0 "},
+                      ErrorCase{"6 / ( 3 - 3 ) =", " Error 11: Division by 0 "},
+                      ErrorCase{"8 root 0 =", " Error 11: x\xFBn where x<=0"},
                       ErrorCase{"1 Exp 300 x 1 Exp 300 =", " Error 6:  OverFlow      "}));
 
 TEST_F(EngineTest, ErrorLeavesFunctionCodeMinusOneAndBeeps) {
@@ -100,6 +129,28 @@ TEST_F(EngineTest, ClearAllKeepsMemoryStatsAndFix) {
   EXPECT_EQ(s.FixDigits, 2);
   EXPECT_EQ(s.StatArray[0], 1);
   EXPECT_EQ(s.ParenDepth, 0);
+}
+
+TEST_F(EngineTest, ExchangingATypedZeroStoresZero) {
+  Keys("3 Sto C C 5 + 0 Exc");
+  EXPECT_EQ(s.MemoryValue, 0);
+  EXPECT_TRUE(s.MemoryUsed);
+  EXPECT_EQ(DisplayTrimmed(), "3");
+  // Without an entry Exc takes the accumulator.
+  Keys("C C 4 Sto C C 6 + Exc");
+  EXPECT_EQ(s.MemoryValue, 6);
+  EXPECT_EQ(DisplayTrimmed(), "4");
+}
+
+TEST_F(EngineTest, ClearAllForgetsAZeroLeftOperand) {
+  EXPECT_FALSE(s.LeftOperand);
+  Keys("0 -");
+  EXPECT_TRUE(s.LeftOperand);
+  // 0 - 4 would give -4: after CLear all the 4 starts a new chain.
+  Keys("C C");
+  EXPECT_FALSE(s.LeftOperand);
+  Keys("4 =");
+  EXPECT_EQ(DisplayTrimmed(), "4");
 }
 
 TEST_F(EngineTest, OperatorsHandTheirSymbolToTheLog) {

@@ -15,6 +15,7 @@ TEST(CalcStateTest, StartsInDegFloatWithBlankDisplay) {
   EXPECT_EQ(s->FixDigits, -1);
   EXPECT_EQ(s->DisplayField.view(), std::string(25, ' '));
   EXPECT_FALSE(s->MemoryUsed);
+  EXPECT_FALSE(s->LeftOperand);
   EXPECT_EQ(s->ErrorWord.view(), " Error");
   EXPECT_EQ(s->DosBusyText.size(), 25u);
   EXPECT_EQ(s->DateText.view(), "mm/dd/yyyy");

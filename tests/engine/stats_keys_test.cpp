@@ -96,6 +96,14 @@ TEST_F(EngineTest, AddingValuesLogsTheirCount) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "\xE4(2)|8.5"), lines.end());
 }
 
+TEST_F(EngineTest, AddingZerosStoresThem) {
+  Keys(ExtraKeys("Stats Edit 0 = 5 = 0 ="));
+  EXPECT_EQ(s.StatArray[0], 3);
+  EXPECT_EQ(s.StatArray[1], 0);
+  EXPECT_EQ(s.StatArray[2], 5);
+  EXPECT_EQ(s.StatArray[3], 0);
+}
+
 TEST_F(EngineTest, AFullArrayTakesNoMoreValues) {
   Keys("Stats");
   s.StatArray[0] = 499;
