@@ -19,9 +19,37 @@ void KeyboardController::queue(std::span<const uint8_t> scanCodes) {
   pending_.insert(pending_.end(), scanCodes.begin(), scanCodes.end());
 }
 
+namespace {
+
+constexpr uint8_t PREFIX_E0 = 0xE0;
+constexpr uint8_t BREAK_BIT = 0x80;
+
+bool IsModifier(uint8_t code) {
+  switch (code & ~BREAK_BIT) {
+    case 0x1D:  // Ctrl
+    case 0x2A:  // Left Shift
+    case 0x36:  // Right Shift
+    case 0x38:  // Alt
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool KeyboardController::waitsForEmptyBuffer() const {
+  // A key's own release follows its press at once (held back, the machine's
+  // key repeat would take the key for held); the next key, and the release of
+  // a modifier, wait until the program has taken the key typed before.
+  uint8_t code = pending_.front();
+  if (code == PREFIX_E0 && pending_.size() > 1) code = pending_[1];
+  return !(code & BREAK_BIT) || IsModifier(code);
+}
+
 bool KeyboardController::canDeliver() const {
   if (outputFull_ || pending_.empty()) return false;
-  if (paced_ && emptyCheck_) return emptyCheck_();
+  if (paced_ && emptyCheck_ && waitsForEmptyBuffer()) return emptyCheck_();
   return !roomCheck_ || roomCheck_();
 }
 

@@ -28,9 +28,10 @@ class KeyboardController : public InputSource {
   void setRoomCheck(RoomCheck check) { roomCheck_ = std::move(check); }
   // Tells whether the BIOS buffer is empty (every key typed has been taken).
   void setEmptyCheck(RoomCheck check) { emptyCheck_ = std::move(check); }
-  // Paced typing (a terminal's keys): the next code is latched only once the
-  // program has taken every key, so each key is read while the modifiers it
-  // was typed with are still down, as a typist's would be.
+  // Paced typing (a terminal's keys): the next key, and a modifier's release,
+  // are latched only once the program has taken every key, so each key is read
+  // while the modifiers it was typed with are still down, as a typist's would
+  // be; a key's own release follows at once, so it never looks held.
   void setPaced(bool paced) { paced_ = paced; }
 
   void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
@@ -44,6 +45,8 @@ class KeyboardController : public InputSource {
   void deliver() override { pump(); }
 
  private:
+  bool waitsForEmptyBuffer() const;
+
   Pic* pic_ = nullptr;
   std::deque<uint8_t> pending_;
   uint8_t data_ = 0;
