@@ -48,7 +48,9 @@ Machine::~Machine() {
 void Machine::mapMemory() {
   // Conventional memory ends at the configured size; the video windows exist
   // only where the adapter decodes them.
-  const uint32_t top = uint32_t(config_.conventionalKiB) * 1024;
+  // A size that ends inside a 4 KiB page keeps that page: its start is memory.
+  constexpr uint32_t PAGE = 0x1000;
+  const uint32_t top = (uint32_t(config_.conventionalKiB) * 1024 + PAGE - 1) / PAGE * PAGE;
   if (top < 0xA0000) memory_.setMapped(top, 0xA0000 - top, false);
   const bool mono = config_.adapter == Adapter::MDA;
   if (config_.adapter == Adapter::CGA || mono) memory_.setMapped(0xA0000, 0x10000, false);
@@ -78,19 +80,28 @@ Far Machine::romRoutine(NativeRoutine routine, NativeReturn kind) {
 
 void Machine::int86(uint8_t number, Regs& regs) {
   deliverInterrupts();
-  const Far target = vector(number);
-  const bool saved = interruptsEnabled_;
-  interruptsEnabled_ = false;
   char how[48];
   std::snprintf(how, sizeof how, "interrupt %02Xh goes to", unsigned(number));
-  natives_.invoke(target, regs, how);
-  interruptsEnabled_ = saved;
+  invokeAsInterrupt(vector(number), regs, how);
 }
 
 void Machine::callInterrupt(Far target, Regs& regs) {
+  invokeAsInterrupt(target, regs, "an interrupt call goes to");
+}
+
+void Machine::invokeAsInterrupt(Far target, Regs& regs, const char* how) {
   const bool saved = interruptsEnabled_;
   interruptsEnabled_ = false;
-  natives_.invoke(target, regs, "an interrupt call goes to");
+  try {
+    natives_.invoke(target, regs, how);
+  } catch (const TaskUnwind&) {
+    // The task is ended or destroyed: the flag stays the one of the task that
+    // takes over, which its own frames restore.
+    throw;
+  } catch (...) {
+    interruptsEnabled_ = saved;  // a failure returns through the interrupt too
+    throw;
+  }
   interruptsEnabled_ = saved;
 }
 
@@ -106,19 +117,45 @@ void Machine::sti() {
 void Machine::deliverInterrupts() {
   while (interruptsEnabled_) {
     for (InputSource* source : inputSources_)
-      if (source->canDeliver()) source->deliver();
+      if (sourceReady(source)) source->deliver();
     const int irq = pic_.nextPending();
     if (irq < 0) return;
-    pic_.acknowledge(irq);
-    emptyPolls_ = 0;  // something happened: the next look is a fresh one
-    Regs regs = tasks_.current().context;
-    callInterrupt(vector(uint8_t(IRQ_VECTOR_BASE + irq)), regs);
+    deliverIrq(irq);
   }
+}
+
+void Machine::deliverIrq(int irq) {
+  pic_.acknowledge(irq);
+  emptyPolls_ = 0;  // something happened: the next look is a fresh one
+  Regs regs = tasks_.current().context;
+  const bool wasHeld = keyboardHeld_;
+  const uint64_t heldAt = keyboardHeldAt_;
+  if (irq == KEYBOARD_IRQ) {
+    keyboardHeld_ = true;
+    keyboardHeldAt_ = halts_;
+  }
+  try {
+    callInterrupt(vector(uint8_t(IRQ_VECTOR_BASE + irq)), regs);
+  } catch (...) {
+    // The handler never returns (its task ended or failed): end its interrupt
+    // at the controller, or every IRQ of lower priority would wait forever.
+    if (pic_.inService() & (1u << irq)) pic_.endOfInterrupt(irq);
+    keyboardHeld_ = wasHeld;
+    keyboardHeldAt_ = heldAt;
+    throw;
+  }
+  keyboardHeld_ = wasHeld;
+  keyboardHeldAt_ = heldAt;
+}
+
+bool Machine::sourceReady(const InputSource* source) const {
+  if (source == &keyboard_ && keyboardHeld_ && keyboardHeldAt_ == halts_) return false;
+  return source->canDeliver();
 }
 
 bool Machine::inputDeliverable() const {
   for (const InputSource* source : inputSources_)
-    if (source->canDeliver()) return true;
+    if (sourceReady(source)) return true;
   return false;
 }
 
@@ -141,6 +178,7 @@ void Machine::pollFoundNothing() {
 }
 
 void Machine::halt(HaltReason reason) {
+  ++halts_;
   if (tasks_.inRoot()) {
     // Code called straight from the host (a test): wait in place.
     if (!(reason == HaltReason::INPUT && inputDeliverable())) {

@@ -132,6 +132,9 @@ class Machine {
   RunResult runLoop(Loop loop, uint64_t untilTick);
   bool waitStep(HaltReason reason, Loop loop, uint64_t untilTick);
   bool inputDeliverable() const;
+  bool sourceReady(const InputSource* source) const;
+  void deliverIrq(int irq);
+  void invokeAsInterrupt(Far target, Regs& regs, const char* how);
   void advanceTick();
   void mapMemory();
 
@@ -148,6 +151,11 @@ class Machine {
   bool interruptsEnabled_ = true;
   uint64_t ticks_ = 0;
   uint32_t emptyPolls_ = 0;
+  // The keyboard's serial line: no new scan code arrives while the IRQ 1
+  // handler that took the last one runs, unless it has waited (halted) since.
+  uint64_t halts_ = 0;
+  bool keyboardHeld_ = false;
+  uint64_t keyboardHeldAt_ = 0;
   uint64_t nextTickNs_ = 0;
   uint16_t romNext_ = 0x1000;
   Task* resume_ = nullptr;

@@ -11,10 +11,10 @@ Memory::Memory() : bytes_(MEMORY_SIZE, 0), mapped_(PAGE_COUNT, true) {}
 
 void Memory::setMapped(uint32_t linear, uint32_t count, bool mapped) {
   check(linear, count);
-  for (uint32_t page = linear >> PAGE_SHIFT; count && page < PAGE_COUNT; ++page) {
+  if (count == 0) return;
+  // Every page the range touches, also when it starts or ends inside one.
+  for (uint32_t page = linear >> PAGE_SHIFT; page <= (linear + count - 1) >> PAGE_SHIFT; ++page)
     mapped_[page] = mapped;
-    count = count > (1u << PAGE_SHIFT) ? count - (1u << PAGE_SHIFT) : 0;
-  }
 }
 
 bool Memory::allMapped(uint32_t linear, uint32_t count) const {
@@ -44,6 +44,7 @@ uint16_t Memory::read16(uint32_t linear) const {
 }
 
 uint32_t Memory::read32(uint32_t linear) const {
+  check(linear, 4);
   return uint32_t{read16(linear)} | (uint32_t{read16(linear + 2)} << 16);
 }
 
@@ -59,6 +60,7 @@ void Memory::write16(uint32_t linear, uint16_t value) {
 }
 
 void Memory::write32(uint32_t linear, uint32_t value) {
+  check(linear, 4);  // a write that straddles the end changes nothing
   write16(linear, uint16_t(value));
   write16(linear + 2, uint16_t(value >> 16));
 }

@@ -40,7 +40,7 @@ void Pic::command(uint8_t value) {
   if (value == PIC_EOI) {
     endOfInterrupt();
   } else if ((value & 0xF8) == 0x60) {  // specific EOI
-    inService_ = uint8_t(inService_ & ~(1u << (value & 7)));
+    endOfInterrupt(value & 7);
   } else if (value == 0x0A || value == 0x0B) {  // OCW3: choose IRR or ISR for reads
     readInService_ = value == 0x0B;
   }

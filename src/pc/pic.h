@@ -24,6 +24,8 @@ class Pic {
   int nextPending() const;
   void acknowledge(int irq);
   void endOfInterrupt();
+  // Specific: ends the given IRQ.
+  void endOfInterrupt(int irq) { inService_ = uint8_t(inService_ & ~(1u << irq)); }
 
   uint8_t mask() const { return mask_; }
   uint8_t inService() const { return inService_; }

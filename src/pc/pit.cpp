@@ -62,8 +62,10 @@ void Pit::writePort61(uint8_t value) {
 
 void Pit::notify() {
   const bool on = speakerOn();
-  if (on == lastSpeakerOn_) return;
+  const uint32_t divisor = channels_[2].divisor;
+  if (on == lastSpeakerOn_ && (!on || divisor == lastDivisor_)) return;
   lastSpeakerOn_ = on;
+  lastDivisor_ = divisor;
   if (listener_) listener_(on, PIT_HZ / channels_[2].divisor);
 }
 

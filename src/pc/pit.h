@@ -16,7 +16,8 @@ inline constexpr uint8_t SPEAKER_PORT = 0x61;
 
 class Pit {
  public:
-  // Called whenever the speaker turns on or off (frequency in Hz when on).
+  // Called whenever the speaker turns on or off, and when its frequency changes
+  // while it sounds (frequency in Hz when on).
   using SpeakerListener = std::function<void(bool on, uint32_t frequencyHz)>;
 
   void attach(PortBus& ports);
@@ -45,6 +46,7 @@ class Pit {
   Channel channels_[3];
   uint8_t port61_ = 0;
   bool lastSpeakerOn_ = false;
+  uint32_t lastDivisor_ = 0;
   SpeakerListener listener_;
 };
 

@@ -133,6 +133,7 @@ void Scheduler::destroy(Task& task) {
 }
 
 void Scheduler::release(Task& task) {
+  if (lastEnded_ == &task) lastEnded_ = nullptr;
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     if (it->get() == &task) {
       tasks_.erase(it);
@@ -143,7 +144,6 @@ void Scheduler::release(Task& task) {
 
 void Scheduler::reap(const Task& task) {
   if (!task.finished_) throw MachineFault("reaping the running task " + task.name_);
-  if (lastEnded_ == &task) lastEnded_ = nullptr;
   release(const_cast<Task&>(task));
 }
 
