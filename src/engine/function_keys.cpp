@@ -119,7 +119,12 @@ bool CompleteTypedArgument(Calculator& c) {
   } else if (s.RootPrompt != 0 && !s.ComplexMode) {
     s.RootPrompt = 0;
     ok = EvaluateFunction(c, 16);
+  } else {
+    return true;
   }
+  // The result replaces the prompt on the display: a key that completes
+  // nothing else (2 x^y 10 +) would leave the prompt standing.
+  if (ok) ShowEntry(c);
   return ok;
 }
 

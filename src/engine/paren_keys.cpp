@@ -58,7 +58,7 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   CalcState& s = c.s;
   if (!ParenthesesAllowed(s) || s.ParenDepth <= 0) return KeyResult::DONE;
   c.LogStep();
-  if (s.PowerPrompt || s.RootPrompt != 0) {
+  if (s.LogBasePrompt || s.PowerPrompt || s.RootPrompt != 0) {
     if (!CompleteTypedArgument(c)) return KeyResult::DONE;
     s.FunctionCode = 0;
     s.Operand = s.DisplayValue;
@@ -66,6 +66,12 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
     if (!Evaluate(c)) return KeyResult::DONE;
   }
   s.Operand = EntryValue(s);
+  if (!s.LeftOperand) {
+    // No operator inside: the parentheses hold a single value, the entry.
+    // The operator before ( has no left operand in here and is not applied.
+    s.PendingOp = EQUALS;
+    s.DisplayValue = s.Operand;
+  }
   if (!Evaluate(c)) return KeyResult::DONE;
 
   int depth = s.ParenDepth;

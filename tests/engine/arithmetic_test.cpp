@@ -60,6 +60,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"3 Sto C 0 Exc C C 5 x Rcl =", "0"}, Case{"3 Sto C 0 Exc C C 5 - Rcl =", "5"},
         Case{"3 Sto C 0 Exc C C 5 + Exc =", "5"}, Case{"3 Sto C C 5 + 0 Exc =", "8"}));
 
+// A parenthesis holding a single value is that value, whatever operator
+// stands before it.
+INSTANTIATE_TEST_SUITE_P(
+    SingleValueParentheses, ArithmeticTest,
+    ::testing::Values(Case{"2 x ( 3 ) =", "6"}, Case{"8 / ( 2 ) =", "4"}, Case{"2 + ( 3 ) =", "5"},
+                      Case{"10 - ( 4 ) =", "6"}, Case{"( 3 ) x 2 =", "6"},
+                      Case{"2 x ( ( 3 ) ) =", "6"}, Case{"2 x ( 3 + 4 ) =", "14"},
+                      Case{"2 x ( 0 + 3 ) =", "6"}, Case{"( 5 - 5 ) x 3 =", "0"},
+                      Case{"2 x ( 3 ) + 1 =", "7"}, Case{"2 x ( 100 Log10 ) =", "4"},
+                      Case{"2 x ( 3 ) = + 1 =", "7"}, Case{"2 x ( 3 ) x ( 4 ) =", "24"},
+                      Case{"2 x ( 3 ) )", "6"}, Case{"2 x ( 3 x^y 2 ) =", "18"},
+                      Case{"2 x ( 8 root 3 ) =", "4"}, Case{"2 x ( 8 LogN 2 ) =", "6"},
+                      Case{"Hex 2 x ( A ) =", "14"}, Case{"2 x ( 3 + 4 ) x ( 2 ) =", "28"}));
+
+// An operator key completes a power, root index or logarithm base being typed
+// before it goes on, just as = does.
+INSTANTIATE_TEST_SUITE_P(
+    TypedArgumentsByOperator, ArithmeticTest,
+    ::testing::Values(Case{"2 x^y 10 +", "1024"}, Case{"2 x^y 10 + 1 =", "1025"},
+                      Case{"2 x^y 10 =", "1024"}, Case{"3 + 2 x^y 10 +", "1027"},
+                      Case{"3 + 2 x^y 10 =", "1027"}, Case{"2 x^y 10 - 24 =", "1000"},
+                      Case{"2 x^y 3 x 2 =", "16"}, Case{"2 x^y 3 / 2 =", "4"},
+                      Case{"8 root 3 +", "2"}, Case{"8 root 3 + 1 =", "3"}, Case{"8 root 3 =", "2"},
+                      Case{"10 - 8 root 3 =", "8"}, Case{"10 - 8 root 3 -", "8"},
+                      Case{"8 LogN 2 +", "3"}, Case{"8 LogN 2 + 1 =", "4"}, Case{"8 LogN 2 =", "3"},
+                      Case{"10 x 8 LogN 2 x", "30"}, Case{"10 x 8 LogN 2 =", "30"}));
+
 struct ErrorCase {
   const char* keys;
   const char* line;  // the whole 25 characters
@@ -93,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"1 / 0 =", " Error 11: Division by 0 "},
                       ErrorCase{"0 / 0 =", " Error 11: Division by 0 "},
                       ErrorCase{"6 / ( 3 - 3 ) =", " Error 11: Division by 0 "},
+                      ErrorCase{"6 / ( 0 ) =", " Error 11: Division by 0 "},
+                      ErrorCase{"2 +/- x^y .5 +", " Error 5:  Illegal Call  "},
+                      ErrorCase{"8 root 0 +", " Error 11: x\xFBn where x<=0"},
+                      ErrorCase{"8 LogN 0 +", " Error 5: LogN(x) n <= 0 "},
                       ErrorCase{"8 root 0 =", " Error 11: x\xFBn where x<=0"},
                       ErrorCase{"1 Exp 300 x 1 Exp 300 =", " Error 6:  OverFlow      "}));
 
