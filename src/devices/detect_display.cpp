@@ -20,7 +20,7 @@ enum : int16_t {
   FLAG_EGA_MONO = 0x08,
   FLAG_VGA_COLOUR = 0x10,
   FLAG_VGA_MONO = 0x20,
-  FLAG_HERCULES = 0x40,
+  FLAG_MONO_GRAPHICS = 0x40,
   FLAG_COLOUR_INITIAL = 0x80,
 };
 
@@ -78,7 +78,7 @@ void ScreenServices::DetectDisplay(int16_t& mode, int16_t& columns, int16_t& row
   if (!monoClaimed && MonoStatusChanges(m.ports())) {
     const pc::Far probe{MONO_SEGMENT, 0x7FFE};
     if (!WordWritable(mem, probe)) m.ports().out(MONO_CONFIG_PORT, 1);
-    if (WordWritable(mem, probe)) flags |= FLAG_HERCULES;
+    if (WordWritable(mem, probe)) flags |= FLAG_MONO_GRAPHICS;
   }
 
   rows = 0;
