@@ -268,7 +268,7 @@ KeyResult ChangeSignKey(Calculator& c) {
     return KeyResult::COMMON_END;
   }
   if (s.DisplayText.empty() && s.Accumulator == 0 && s.DisplayValue == 0) return KeyResult::DONE;
-  if (s.DisplayText.empty()) s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+  if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToTextNoBlank(s.DisplayValue);
   if (s.ExponentEntry) {
     std::size_t d = s.DisplayText.view().find('D');
     if (d != std::string_view::npos) SwitchExponentSign(s.DisplayText, d);

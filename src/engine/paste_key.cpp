@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "calcmod/number_text.h"
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/text_helpers.h"
@@ -30,12 +31,12 @@ void PasteKey(Calculator& c) {
   if (BaseMode(s)) {
     if (!Trim(s.DisplayText.view()).empty()) s.DisplayValue = ShownValue(s);
     s.FunctionCode = BaseFunctionCode(s);
-    s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+    s.DisplayText = calcmod::NumberToTextNoBlank(s.DisplayValue);
     bool ok = Evaluate(c);
     s.FunctionCode = 0;
     if (!ok) return;
   }
-  if (s.DisplayText.empty()) s.DisplayText = NumberWithoutBlanks(s.DisplayValue);
+  if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToTextNoBlank(s.DisplayValue);
   s.PasteText = s.DisplayText.view();
   if (Trim(s.PasteText.view()).empty()) return;
   s.PasteText = ShortenPaste(s, s.PasteText.str());

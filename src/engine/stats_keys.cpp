@@ -69,7 +69,7 @@ int StatCount(const CalcState& s) {
 
 // The tape operator of a value added to or deleted from the array: "Σ(n)".
 std::string SigmaOperator(int n) {
-  return std::string(SIGMA) + "(" + NumberWithoutBlanks(static_cast<double>(n)) + ")";
+  return std::string(SIGMA) + "(" + calcmod::NumberToTextNoBlank(static_cast<double>(n)) + ")";
 }
 
 // A drawn value becomes the entry, as if it had been typed.
@@ -170,7 +170,7 @@ KeyResult CountingKey(Calculator& c, int16_t key) {
   s.DisplayText.clear();
   (key == PERM_KEY ? s.PermPrompt : s.CombPrompt) = true;
   ShowRight(c, key == PERM_KEY ? "Perm" : "Comb");
-  ShowRight(c, std::string(ITEMS_PROMPT) + NumberWithoutBlanks(s.AbsValue));
+  ShowRight(c, std::string(ITEMS_PROMPT) + calcmod::NumberToTextNoBlank(s.AbsValue));
   c.LogStep();
   ShowPrompt(c, RATE_PROMPT, s.DisplayText.view());
   return KeyResult::COMMON_END;
@@ -187,7 +187,7 @@ KeyResult RandomKey(Calculator& c) {
     ShowDisplayField(c);
   } else {
     const std::string_view prompt = s.RandomMode == 1 ? MIN_PROMPT : MEAN_PROMPT;
-    ShowRight(c, std::string(prompt) + NumberWithoutBlanks(s.RandomParamA));
+    ShowRight(c, std::string(prompt) + calcmod::NumberToTextNoBlank(s.RandomParamA));
     c.LogStep();
   }
   return KeyResult::COMMON_END;

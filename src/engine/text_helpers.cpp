@@ -1,7 +1,5 @@
 #include "engine/text_helpers.h"
 
-#include "calcmod/number_text.h"
-
 namespace engine {
 
 std::string_view TrimLeft(std::string_view text) {
@@ -16,10 +14,6 @@ std::string_view TrimRight(std::string_view text) {
 
 std::string_view Trim(std::string_view text) {
   return TrimRight(TrimLeft(text));
-}
-
-std::string NumberWithoutBlanks(double value) {
-  return std::string(Trim(calcmod::NumberToText(value)));
 }
 
 }  // namespace engine

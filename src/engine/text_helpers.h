@@ -10,7 +10,5 @@ namespace engine {
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
-// The general form without blanks (" 12" gives "12").
-std::string NumberWithoutBlanks(double value);
 
 }  // namespace engine

@@ -157,7 +157,7 @@ class RandomKeys : public EngineTest {
     std::copy(std::begin(s.RandomState), std::end(s.RandomState), copy.begin());
   }
   calcmod::RandomStateRef Copy() { return calcmod::RandomStateRef(copy); }
-  static std::string Shown(double value) { return NumberWithoutBlanks(value); }
+  static std::string Shown(double value) { return calcmod::NumberToTextNoBlank(value); }
 
   std::array<int32_t, calcmod::RANDOM_STATE_SIZE> copy{};
 };
