@@ -110,6 +110,8 @@ class Dos {
 
   // Files (dos_files.cpp).
   int sftOf(uint16_t handle) const;
+  // A job file table entry and a system file table entry are both free.
+  bool handleFree() const;
   uint16_t newHandle(DeviceKind device, int fd, uint8_t access, uint16_t& error);
   void closeHandle(uint16_t psp, uint16_t handle);
   void closeAllHandles(uint16_t psp);

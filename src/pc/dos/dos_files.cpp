@@ -51,6 +51,15 @@ int Dos::sftOf(uint16_t handle) const {
   return index;
 }
 
+bool Dos::handleFree() const {
+  const Memory& memory = machine_.memory();
+  const Far table{currentPsp_, PSP_HANDLES};
+  bool handle = false;
+  for (uint16_t h = 0; h < HANDLE_COUNT && !handle; ++h)
+    handle = memory.read8(table + h) == HANDLE_UNUSED;
+  return handle && std::any_of(files_.begin(), files_.end(), [](auto& f) { return !f.used; });
+}
+
 uint16_t Dos::newHandle(DeviceKind device, int fd, uint8_t access, uint16_t& error) {
   Memory& memory = machine_.memory();
   const Far table{currentPsp_, PSP_HANDLES};
@@ -154,6 +163,8 @@ void Dos::createFile(Regs& r) {
     const uint16_t handle = newHandle(device, -1, ACCESS_READ_WRITE, error);
     return error ? fail(r, error) : void(r.ax = handle);
   }
+  // Without a free handle the call fails before the file is made or emptied.
+  if (!handleFree()) return fail(r, DOS_TOO_MANY_OPEN_FILES);
   const std::filesystem::path path = driveC_.createPath(name.name);
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0))
