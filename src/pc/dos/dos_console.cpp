@@ -88,9 +88,13 @@ void Dos::putChar(uint8_t c) {
 std::string Dos::editLine(size_t maxChars) {
   std::string line;
   for (;;) {
-    const uint8_t c = readChar(false, true);
+    const uint8_t c = readChar(false, false);
     if (c == 0) {
       waitChar();  // an extended key has no place in a line
+    } else if (c == CTRL_C) {
+      // A handler that returns has DOS start the call again: a new, empty line.
+      checkCtrlC(c);
+      line.clear();
     } else if (c == '\r') {
       putChar('\r');
       return line;
