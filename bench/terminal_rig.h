@@ -18,7 +18,7 @@
 #include "console/machine_console.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
-#include "lifecycle/tallypop.h"
+#include "lifecycle/program_registration.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -141,13 +141,7 @@ class TerminalRig {
     config.dataDir = DataDir();
     pc::Machine machine(config);
     kernel::Kernel kernel(machine);
-    machine.dos().registerProgram("TALLYPOP", [&](pc::Process& process) {
-      return kernel.ProgramEntry(process.psp,
-                                 [&](kernel::KernelEntries& entries, uint16_t dataSegment) {
-                                   lifecycle::Tallypop calculator(machine, entries, dataSegment);
-                                   return calculator.Run();
-                                 });
-    });
+    lifecycle::RegisterTallypop(machine, kernel);
     machine.dos().boot("TALLYPOP", "");
     console::SessionOptions options;
     options.probeKitty = false;

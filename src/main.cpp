@@ -18,7 +18,7 @@
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
-#include "lifecycle/tallypop.h"
+#include "lifecycle/program_registration.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
@@ -115,13 +115,7 @@ int RunCalculator(const Options& options) {
   config.lpt1 = options.lpt1;
   pc::Machine machine(config);
   kernel::Kernel kernel(machine);
-  machine.dos().registerProgram("TALLYPOP", [&](pc::Process& process) {
-    return kernel.ProgramEntry(process.psp,
-                               [&](kernel::KernelEntries& entries, uint16_t dataSegment) {
-                                 lifecycle::Tallypop calculator(machine, entries, dataSegment);
-                                 return calculator.Run();
-                               });
-  });
+  lifecycle::RegisterTallypop(machine, kernel);
   machine.dos().boot("TALLYPOP", options.tail);
 
   pc::RunResult result;

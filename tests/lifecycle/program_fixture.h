@@ -15,6 +15,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
+#include "lifecycle/program_registration.h"
 #include "lifecycle/tallypop.h"
 #include "pc/dos/dos.h"
 #include "support/temp_dir.h"
@@ -35,12 +36,9 @@ class ProgramPc {
  public:
   explicit ProgramPc(const ConfigEdit& edit = {}) : pc(Config(drive, edit)) {
     pc.m.dos().setFixedDateTime(pc::DosDateTime{});
-    pc.m.dos().registerProgram("TALLYPOP", [this](pc::Process& process) {
-      return kernel.ProgramEntry(process.psp, [this](kernel::KernelEntries& e, uint16_t ds) {
-        lifecycle::Tallypop program(pc.m, e, ds);
-        const Running running(app, program);
-        return program.Run();
-      });
+    lifecycle::RegisterTallypop(pc.m, kernel, [this](lifecycle::Tallypop& program) {
+      const Running running(app, program);
+      return program.Run();
     });
   }
 

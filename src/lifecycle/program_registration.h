@@ -1,0 +1,20 @@
+#pragma once
+// Registers TALLYPOP with the machine's DOS: the kernel's program entry, with
+// the calculator as the application it starts.
+
+#include <functional>
+
+#include "kernel/kernel.h"
+#include "lifecycle/tallypop.h"
+#include "pc/machine.h"
+
+namespace lifecycle {
+
+// Runs the calculator and returns its exit code; a caller (a test) may wrap it.
+using RunCalculator = std::function<int(Tallypop&)>;
+
+void RegisterTallypop(
+    pc::Machine& machine, kernel::Kernel& kernel,
+    RunCalculator run = [](Tallypop& calculator) { return calculator.Run(); });
+
+}  // namespace lifecycle
