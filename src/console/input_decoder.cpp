@@ -86,6 +86,17 @@ ControlKey KeyForControl(uint8_t byte) {
   }
 }
 
+// The PC key of each lock and its bit in a kitty modifier parameter (1 + bits).
+struct LockKey {
+  PcKey key;
+  uint32_t modifierBit;
+};
+constexpr LockKey LOCK_KEYS[] = {{{0x3A}, 64}, {{0x45}, 128}};  // Caps Lock, Num Lock
+
+bool IsLetter(uint8_t byte) {
+  return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+}
+
 InputEvent Stroke(PcKey key, Modifiers modifiers) {
   InputEvent event;
   AppendStroke(event, key, modifiers);
@@ -214,6 +225,9 @@ void InputDecoder::plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out
     TypedKey typed = KeyForAscii(byte);
     pcKey = typed.key;
     modifiers.shift = typed.shifted;
+    // The PC's Caps Lock would turn the letter's case round: Shift turns it back.
+    if (!alt && IsLetter(byte) && lockOn_[static_cast<int>(Lock::CAPS)])
+      modifiers.shift = !modifiers.shift;
   }
   if (pcKey.valid()) out.push_back(Stroke(pcKey, modifiers));
 }
@@ -240,7 +254,7 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
       keyReport(KeyForTildeNumber(field(0)), modifiers, eventType, out);
       return;
     case 'u':
-      keyReport(KeyForKittyCode(field(0)), modifiers, eventType, out);
+      keyReport(KeyForKittyCode(field(0)), modifiers, eventType, out, field(0));
       return;
     case 'R':
       if (field(0) > 1) return;  // a cursor position report, not F3
@@ -262,19 +276,42 @@ void InputDecoder::dispatchSs3(uint8_t final, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::keyReport(PcKey key, uint32_t modifierParam, uint32_t eventType,
-                             std::vector<InputEvent>& out) {
+                             std::vector<InputEvent>& out, uint32_t kittyCode) {
   if (!key.valid()) return;
   if (kittyActive_) {
-    kittyReport(key, eventType, out);
+    kittyReport(key, kittyCode, modifierParam, eventType, out);
     return;
   }
   if (eventType == EVENT_RELEASE) return;
   out.push_back(Stroke(key, Modifiers::FromParameter(static_cast<int>(modifierParam))));
 }
 
-void InputDecoder::kittyReport(PcKey key, uint32_t eventType, std::vector<InputEvent>& out) {
+void InputDecoder::followHostLock(Lock lock, uint32_t modifierParam, InputEvent& event) {
+  if (lock == Lock::NONE) return;
+  int index = static_cast<int>(lock);
+  uint32_t bits = modifierParam > 0 ? modifierParam - 1 : 0;
+  bool hostOn = (bits & LOCK_KEYS[index].modifierBit) != 0;
+  // While the lock key is held the PC would not toggle on another make.
+  if (hostOn == lockOn_[index] || lockHeld_[index]) return;
+  AppendMake(event, LOCK_KEYS[index].key);
+  AppendBreak(event, LOCK_KEYS[index].key);
+  lockOn_[index] = hostOn;
+}
+
+void InputDecoder::noteLockKey(Lock lock, bool release) {
+  if (lock == Lock::NONE) return;
+  int index = static_cast<int>(lock);
+  // As the BIOS: the first make toggles, the keyboard's repeat does not.
+  if (!release && !lockHeld_[index]) lockOn_[index] = !lockOn_[index];
+  lockHeld_[index] = !release;
+}
+
+void InputDecoder::kittyReport(PcKey key, uint32_t kittyCode, uint32_t modifierParam,
+                               uint32_t eventType, std::vector<InputEvent>& out) {
   bool release = eventType == EVENT_RELEASE;
   InputEvent event;
+  if (!release) followHostLock(LockFollowedBy(kittyCode), modifierParam, event);
+  noteLockKey(LockToggledBy(kittyCode), release);
   ModifierKey modifier = ModifierFor(key);
   if (modifier != ModifierKey::NONE) {
     bool& held = held_[static_cast<int>(modifier)];

@@ -29,6 +29,13 @@ namespace console {
 // exception keeps Left Shift + SpaceBar a plain space, as without the protocol:
 // while Left Shift is the only modifier held, the Space is sent with Left Shift
 // released around it (and Left Shift made again afterwards if still held).
+//
+// The PC's Caps Lock and Num Lock start off, as the BIOS starts, and do not follow
+// the host's. Kitty reports carry the host's lock state, so before the make of a
+// letter or of a keypad digit or cursor key whose report disagrees with the PC's
+// state as the PC has been told, the PC gets a press of that lock key. Reports of
+// the lock keys themselves toggle the PC as they are passed on. Text typed as plain
+// bytes gets Shift the other way on letters while the PC's Caps Lock is on.
 class InputDecoder {
  public:
   void setOrigin(ScreenOrigin origin) { origin_ = origin; }
@@ -60,8 +67,11 @@ class InputDecoder {
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
   void keyReport(PcKey key, uint32_t modifierParam, uint32_t eventType,
-                 std::vector<InputEvent>& out);
-  void kittyReport(PcKey key, uint32_t eventType, std::vector<InputEvent>& out);
+                 std::vector<InputEvent>& out, uint32_t kittyCode = 0);
+  void kittyReport(PcKey key, uint32_t kittyCode, uint32_t modifierParam, uint32_t eventType,
+                   std::vector<InputEvent>& out);
+  void followHostLock(Lock lock, uint32_t modifierParam, InputEvent& event);
+  void noteLockKey(Lock lock, bool release);
   void sgrMouse(bool press, std::vector<InputEvent>& out);
   void x10Mouse(std::vector<InputEvent>& out);
   void mouseReport(uint32_t button, uint32_t x, uint32_t y, bool press,
@@ -86,6 +96,9 @@ class InputDecoder {
   // Kitty protocol: the modifier keys held, as the PC has been told.
   std::array<bool, 6> held_{};
   bool shiftLiftedForSpace_ = false;
+  // Caps Lock and Num Lock (by Lock): on, as the PC has been told; the key held.
+  std::array<bool, 2> lockOn_{};
+  std::array<bool, 2> lockHeld_{};
   MouseButtons buttons_{};
 };
 

@@ -73,6 +73,20 @@ PcKey KeyForKittyCode(uint32_t keyCode) {
   return Find(KITTY_KEYS, keyCode);
 }
 
+Lock LockFollowedBy(uint32_t keyCode) {
+  if (keyCode >= 'a' && keyCode <= 'z') return Lock::CAPS;
+  // KP_0-KP_DECIMAL and KP_LEFT-KP_BEGIN; the operators and Enter type the same either way.
+  if ((keyCode >= 57399 && keyCode <= 57409) || (keyCode >= 57417 && keyCode <= 57427))
+    return Lock::NUM;
+  return Lock::NONE;
+}
+
+Lock LockToggledBy(uint32_t keyCode) {
+  if (keyCode == 57358) return Lock::CAPS;
+  if (keyCode == 57360) return Lock::NUM;
+  return Lock::NONE;
+}
+
 ModifierKey ModifierFor(PcKey key) {
   for (int i = 0; i < 6; ++i)
     if (MODIFIER_KEYS[i] == key) return static_cast<ModifierKey>(i);

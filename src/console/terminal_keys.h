@@ -17,6 +17,16 @@ PcKey KeyForTildeNumber(uint32_t number);
 // character, Enter/Tab/Backspace/Esc, the keypad, the lock keys and the modifiers.
 PcKey KeyForKittyCode(uint32_t keyCode);
 
+// The PC's Caps Lock and Num Lock, whose state changes what some keys type.
+enum class Lock : uint8_t { CAPS, NUM, NONE };
+
+// The lock whose state changes what the key of a kitty key code types on the PC:
+// Caps Lock for the letters, Num Lock for the keypad's digit and cursor keys.
+Lock LockFollowedBy(uint32_t keyCode);
+
+// The lock that the key of a kitty key code toggles (the Caps or Num Lock key).
+Lock LockToggledBy(uint32_t keyCode);
+
 // The modifier keys, which the kitty protocol reports as keys of their own.
 enum class ModifierKey : uint8_t {
   LEFT_SHIFT,

@@ -268,10 +268,72 @@ TEST(InputDecoder, KittyLeftShiftSpaceIsAPlainSpace) {
   }
 }
 
+// One decoder through the table: each case starts from the lock state the ones
+// before it left (Num Lock 45h/C5h, Caps Lock 3Ah/BAh, the modifier bits 128 and 64).
+TEST(InputDecoder, KittyNumLockFollowsTheHost) {
+  const KeyCase cases[] = {
+      {"keypad 8 with Num Lock on toggles the PC first", "\x1b[57407;129u", {{0x45, 0xC5, 0x48}}},
+      {"a release toggles nothing", "\x1b[57407;1:3u", {{0xC8}}},
+      {"a second keypad 8 toggles nothing", "\x1b[57407;129u\x1b[57407;129:3u", {{0x48}, {0xC8}}},
+      {"a repeat toggles nothing while the state agrees", "\x1b[57399;129:2u", {{0x52}}},
+      {"keypad 8 with Num Lock off toggles back", "\x1b[57407u", {{0x45, 0xC5, 0x48}}},
+      {"keypad Up with Num Lock off", "\x1b[57419;1u\x1b[57419;1:3u", {{0x48}, {0xC8}}},
+      {"keypad decimal with Num Lock on", "\x1b[57409;129u", {{0x45, 0xC5, 0x53}}},
+      {"keypad operators type the same either way",
+       "\x1b[57413u\x1b[57414;1:3u",
+       {{0x4E}, {0xE0, 0x9C}}},
+      {"a non-keypad key with the bit set",
+       "\x1b[56;129u\x1b[1;129A\x1b[97;129u",
+       {{0x09}, {0xE0, 0x48}, {0x1E}}},
+      {"the Num Lock key toggles once per press",
+       "\x1b[57360u\x1b[57360;1:2u\x1b[57360;1:3u",
+       {{0x45}, {0x45}, {0xC5}}},
+      {"after it the PC is off", "\x1b[57407;129u", {{0x45, 0xC5, 0x48}}},
+      {"the Num Lock key reporting its new state",
+       "\x1b[57360;129u\x1b[57360;1:3u",
+       {{0x45}, {0xC5}}},
+      {"keypad 8 with Num Lock off after it", "\x1b[57407;1u", {{0x48}}},
+      {"no toggle while the Num Lock key is held", "\x1b[57360u\x1b[57407u", {{0x45}, {0x48}}},
+      {"its release then a keypad key", "\x1b[57360;1:3u\x1b[57407u", {{0xC5}, {0x45, 0xC5, 0x48}}},
+  };
+  InputDecoder decoder;
+  decoder.setKittyActive(true);
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+TEST(InputDecoder, KittyCapsLockFollowsTheHost) {
+  const KeyCase cases[] = {
+      {"a letter with Caps Lock on toggles the PC first",
+       "\x1b[97;65u\x1b[97;65:3u",
+       {{0x3A, 0xBA, 0x1E}, {0x9E}}},
+      {"a second letter toggles nothing", "\x1b[122;65u", {{0x2C}}},
+      {"a digit with the bit set", "\x1b[49;65u", {{0x02}}},
+      {"a keypad key with the Caps Lock bit", "\x1b[57407;65u", {{0x48}}},
+      {"plain text turns the case back", "aB", {{0x2A, 0x1E, 0x9E, 0xAA}, {0x30, 0xB0}}},
+      {"plain text beyond letters",
+       "1!\x01\x1bx",
+       {{0x02, 0x82},
+        {0x2A, 0x02, 0x82, 0xAA},
+        {0x1D, 0x1E, 0x9E, 0x9D},
+        {0x38, 0x2D, 0xAD, 0xB8}}},
+      {"the Caps Lock key toggles the PC off", "\x1b[57358;65u\x1b[57358;1:3u", {{0x3A}, {0xBA}}},
+      {"a letter with Caps Lock off", "\x1b[97u", {{0x1E}}},
+      {"plain text as typed", "aB", {{0x1E, 0x9E}, {0x2A, 0x30, 0xB0, 0xAA}}},
+      {"both locks on in one report",
+       "\x1b[57399;193u\x1b[98;193u",
+       {{0x45, 0xC5, 0x52}, {0x3A, 0xBA, 0x30}}},
+  };
+  InputDecoder decoder;
+  decoder.setKittyActive(true);
+  for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
 TEST(InputDecoder, KittyFormsWithoutTheProtocolAreWholeStrokes) {
   const KeyCase cases[] = {
       {"ctrl+a", "\x1b[97;5u", {{0x1D, 0x1E, 0x9E, 0x9D}}},
       {"release dropped", "\x1b[97;1:3u", {}},
+      {"lock bits toggle nothing", "\x1b[57407;129u\x1b[97;65u", {{0x48, 0xC8}, {0x1E, 0x9E}}},
+      {"legacy keypad keys stay", "\x1bOE\x1b[1;129E", {{0x4C, 0xCC}, {0x4C, 0xCC}}},
   };
   InputDecoder decoder;
   for (const KeyCase& c : cases) ExpectKeys(decoder, c);
