@@ -1,7 +1,6 @@
 // Parentheses: up to eight levels, each saving the value and the operator
-// that stood before it.
+// that stood before it. Every entry is read in the base of the mode.
 
-#include "calcmod/text_to_number.h"
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/text_helpers.h"
@@ -21,24 +20,20 @@ bool IsArithmetic(int16_t key) {
   return key == 20 || key == 25 || key == 30 || key == 35;
 }
 
-double EntryValue(const CalcState& s) {
-  return calcmod::TextToNumber(s.DisplayText.view());
-}
-
 }  // namespace
 
 KeyResult OpenParenKey(Calculator& c, int16_t) {
   CalcState& s = c.s;
   if (!ParenthesesAllowed(s) || s.ParenDepth >= PAREN_MAX) return KeyResult::DONE;
   if (s.DisplayValue == 0) {
-    s.DisplayValue = EntryValue(s);
+    s.DisplayValue = ShownValue(s);
     c.LogStep();
   }
   const bool entered = !Trim(s.DisplayText.view()).empty();
   const bool outerLeft = s.LeftOperand;
   ++s.ParenDepth;
   s.ParenValue[s.ParenDepth] = s.DisplayValue;
-  s.Accumulator = EntryValue(s);
+  s.Accumulator = ShownValue(s);
   s.LeftOperand = entered;
   if (!Evaluate(c)) return KeyResult::DONE;
   // An operator before ( with no left operand has nothing to apply to: the
@@ -65,7 +60,7 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
     s.ShowOnlyFlag = true;
     if (!Evaluate(c)) return KeyResult::DONE;
   }
-  s.Operand = EntryValue(s);
+  s.Operand = ShownValue(s);
   if (!s.LeftOperand) {
     // No operator inside: the parentheses hold a single value, the entry.
     // The operator before ( has no left operand in here and is not applied.

@@ -74,6 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"2 x ( 8 root 3 ) =", "4"}, Case{"2 x ( 8 LogN 2 ) =", "6"},
                       Case{"Hex 2 x ( A ) =", "14"}, Case{"2 x ( 3 + 4 ) x ( 2 ) =", "28"}));
 
+// Inside parentheses Hex, Oct and Bin read every entry in their base, as the
+// chain outside does; the decimal modes read decimal text. (Bin starts with C:
+// its 16 shown zeros leave no room for a typed digit.)
+INSTANTIATE_TEST_SUITE_P(
+    BaseParentheses, ArithmeticTest,
+    ::testing::Values(Case{"Hex ( 3 + A ) =", "D"}, Case{"Hex 2 x ( 3 + A ) =", "1A"},
+                      Case{"Hex ( F ) + 1 =", "10"}, Case{"Oct ( 7 + 1 ) =", "10"},
+                      Case{"Bin C ( 1 + 1 ) x 11 =", "0000000000000110"},
+                      Case{"Hex C ( 0 + A ) =", "A"}, Case{"Hex ( A - A ) + F =", "F"},
+                      Case{"Hex ( B - A ) x F =", "F"}, Case{"Hex ( A + B ) )", "15"},
+                      Case{"Hex 2 x ( 1 + ( 3 + A ) ) =", "1C"}, Case{"Hex ( A ) x ( B ) =", "6E"},
+                      Case{"Oct ( 1 + 17 ) =", "20"},
+                      Case{"Bin C ( 1 + 10 ) =", "0000000000000011"}, Case{"2 x ( 3 + 4 ) =", "14"},
+                      Case{"( 3 ) x 2 =", "6"}));
+
 // An operator key completes a power, root index or logarithm base being typed
 // before it goes on, just as = does.
 INSTANTIATE_TEST_SUITE_P(
