@@ -19,6 +19,8 @@
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
 #include "lifecycle/program_registration.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
@@ -92,15 +94,9 @@ std::string ScreenText(pc::Machine& machine) {
 
 // The characters waiting in the BIOS keyboard buffer: what the paste key typed.
 std::string PastedText(pc::Machine& machine) {
-  pc::Memory& memory = machine.memory();
   std::string text;
-  uint16_t head = memory.read16(0x41A);
-  const uint16_t tail = memory.read16(0x41C);
-  for (int guard = 0; head != tail && guard < 16; ++guard) {
-    const uint8_t ch = memory.read8(0x400u + head);
-    if (ch != 0) text += char(ch);
-    head = uint16_t(head + 2 == 0x3E ? 0x1E : head + 2);
-  }
+  for (const uint16_t key : machine.bios().keyboard().waitingKeys())
+    if (const auto ch = char(key & 0xFF); ch != 0) text += ch;
   return text;
 }
 

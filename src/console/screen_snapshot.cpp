@@ -1,11 +1,16 @@
 #include "console/screen_snapshot.h"
 
+#include "pc/bios/bios_data_area.h"
+
 #include "console/cp437.h"
 
 namespace console {
 
 namespace {
-constexpr uint32_t BDA = 0x400;
+
+constexpr pc::Far Bda(uint16_t offset) {
+  return pc::BiosDataArea::at(offset);
+}
 constexpr uint32_t COLOUR_TEXT = 0xB8000;
 constexpr uint32_t MONO_TEXT = 0xB0000;
 constexpr uint8_t MONO_MODE = 7;
@@ -13,7 +18,7 @@ constexpr uint8_t HIDDEN_START_LINE = 0x20;
 }  // namespace
 
 void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
-  const uint8_t mode = memory.read8(BDA + 0x49) & 0x7F;
+  const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
   const bool text = mode <= 3 || mode == MONO_MODE;
   screen.monochrome = mode == MONO_MODE;
   if (!text) {
@@ -21,9 +26,9 @@ void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
     screen.cursor.startLine = HIDDEN_START_LINE;
     return;
   }
-  const uint16_t columns = memory.read16(BDA + 0x4A);
-  const uint16_t pageOffset = memory.read16(BDA + 0x4E);
-  const uint8_t page = memory.read8(BDA + 0x62) & 7;
+  const uint16_t columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
+  const uint16_t pageOffset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET));
+  const uint8_t page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;
   const uint32_t base = (screen.monochrome ? MONO_TEXT : COLOUR_TEXT) + pageOffset;
   const int width = columns >= 80 ? 80 : columns;
   const auto cells = memory.view(base, uint32_t(SCREEN_ROWS) * columns * 2);
@@ -37,11 +42,11 @@ void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
       screen.cells[row][col] = Cell{cells[at], cells[at + 1]};
     }
   }
-  const uint16_t position = memory.read16(BDA + 0x50 + 2 * page);
+  const uint16_t position = memory.read16(Bda(uint16_t(pc::bda::CURSOR_POSITIONS + 2 * page)));
   screen.cursor.col = uint8_t(position);
   screen.cursor.row = uint8_t(position >> 8);
-  screen.cursor.endLine = memory.read8(BDA + 0x60);
-  screen.cursor.startLine = memory.read8(BDA + 0x61);
+  screen.cursor.endLine = memory.read8(Bda(pc::bda::CURSOR_END));
+  screen.cursor.startLine = memory.read8(Bda(pc::bda::CURSOR_START));
 }
 
 std::string ScreenText(const TextScreen& screen) {

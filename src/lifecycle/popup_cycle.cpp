@@ -6,12 +6,12 @@
 #include "engine/keypad_input.h"
 #include "engine/window_fields.h"
 #include "lifecycle/tallypop.h"
+#include "pc/bios/bios.h"
 
 namespace lifecycle {
 
 namespace {
 
-constexpr uint32_t BDA = 0x400;
 constexpr int16_t HOT_KEY_STATUS_DOS_BUSY = 1;
 constexpr int16_t HOT_KEY_STATUS_NOT_LOADED = 2;
 constexpr int16_t SAVED_TEXT_CHARS = 29;
@@ -63,9 +63,9 @@ void Tallypop::SleepUntilHotKey() {
 
 void Tallypop::ReadHostCursor() {
   OuterState& o = state_.outer;
-  const uint8_t start = machine_.memory().read8(BDA + 0x61);
+  const uint8_t start = machine_.bios().dataArea().byte(pc::bda::CURSOR_START);
   o.HostCursorStart = int16_t(start & 0x1F);
-  o.HostCursorEnd = int16_t(machine_.memory().read8(BDA + 0x60));
+  o.HostCursorEnd = int16_t(machine_.bios().dataArea().byte(pc::bda::CURSOR_END));
   o.HostCursorVisible = (start & 0x20) ? 0 : 1;
   devices_.screen().SetCursor(0, 0, 0, 0, o.HostCursorStart, o.HostCursorEnd);
 }

@@ -176,18 +176,7 @@ class TestPc {
   uint32_t peek32(pc::Far at) { return memory().read32(at); }
 
   // The key words waiting in the BIOS buffer, head first.
-  std::vector<uint16_t> bufferedKeys() {
-    std::vector<uint16_t> keys;
-    const auto word = [this](uint16_t off) { return peek16(pc::Far{pc::BDA_SEGMENT, off}); };
-    uint16_t head = word(pc::bda::KEY_HEAD);
-    const uint16_t tail = word(pc::bda::KEY_TAIL);
-    for (int guard = 0; head != tail && guard < 64; ++guard) {
-      keys.push_back(word(head));
-      head = uint16_t(head + 2 >= word(pc::bda::KEY_BUFFER_LIMIT) ? word(pc::bda::KEY_BUFFER_START)
-                                                                  : head + 2);
-    }
-    return keys;
-  }
+  std::vector<uint16_t> bufferedKeys() { return m.bios().keyboard().waitingKeys(); }
 
  private:
   static pc::MachineConfig WithVirtualTime(pc::MachineConfig config) {

@@ -101,6 +101,15 @@ bool KeyboardBios::hasRoom() const {
   return advance(bda_.word(bda::KEY_TAIL)) != bda_.word(bda::KEY_HEAD);
 }
 
+std::vector<uint16_t> KeyboardBios::waitingKeys() const {
+  std::vector<uint16_t> keys;
+  const uint16_t tail = bda_.word(bda::KEY_TAIL);
+  for (uint16_t slot = bda_.word(bda::KEY_HEAD); slot != tail && keys.size() < 64;
+       slot = advance(slot))
+    keys.push_back(bda_.word(slot));
+  return keys;
+}
+
 bool KeyboardBios::store(uint16_t keyWord) {
   const uint16_t tail = bda_.word(bda::KEY_TAIL);
   const uint16_t next = advance(tail);

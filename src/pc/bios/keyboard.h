@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "pc/bios/bios_data_area.h"
 #include "pc/regs.h"
@@ -23,6 +24,8 @@ class KeyboardBios {
   bool hasRoom() const;
   // Appends a key word; false when the buffer is full.
   bool store(uint16_t keyWord);
+  // The key words waiting, from the head to the tail.
+  std::vector<uint16_t> waitingKeys() const;
 
  private:
   struct Bounds {
