@@ -1,6 +1,7 @@
 #include "console/screen_snapshot.h"
 
 #include "pc/bios/bios_data_area.h"
+#include "pc/bios/video.h"
 
 #include "console/cp437.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
 }
-constexpr uint32_t COLOUR_TEXT = 0xB8000;
-constexpr uint32_t MONO_TEXT = 0xB0000;
 constexpr uint8_t MONO_MODE = 7;
 constexpr uint8_t HIDDEN_START_LINE = 0x20;
 }  // namespace
@@ -29,7 +28,9 @@ void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
   const uint16_t columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
   const uint16_t pageOffset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET));
   const uint8_t page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;
-  const uint32_t base = (screen.monochrome ? MONO_TEXT : COLOUR_TEXT) + pageOffset;
+  const uint32_t base =
+      pc::Far{screen.monochrome ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() +
+      pageOffset;
   const int width = columns >= 80 ? 80 : columns;
   const auto cells = memory.view(base, uint32_t(SCREEN_ROWS) * columns * 2);
   for (int row = 0; row < SCREEN_ROWS; ++row) {

@@ -9,13 +9,14 @@
 
 #include "devices/box_chars.h"
 #include "devices/device_context.h"
+#include "pc/bios/video.h"
 
 namespace devices {
 
 class VideoAccess;
 
-inline constexpr uint16_t COLOUR_SEGMENT = 0xB800;
-inline constexpr uint16_t MONO_SEGMENT = 0xB000;
+inline constexpr uint16_t COLOUR_SEGMENT = pc::COLOUR_TEXT_SEGMENT;
+inline constexpr uint16_t MONO_SEGMENT = pc::MONO_TEXT_SEGMENT;
 inline constexpr uint16_t SEGMENT_UNKNOWN = 0x00FF;
 
 // WindowStore operations and status codes.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "pc/bios/bios.h"
+#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/ems.h"
 #include "pc/machine_fault.h"
@@ -13,8 +14,6 @@ namespace pc {
 
 namespace {
 constexpr uint32_t IVT_BYTES = 1024;
-constexpr uint32_t COLOUR_TEXT = 0xB8000;
-constexpr uint32_t MONO_TEXT = 0xB0000;
 constexpr uint32_t VIDEO_WINDOW = 0x8000;
 constexpr uint32_t ROM_LIMIT = 0xFFF0;
 // Real time: how far the machine may fall behind before it stops catching up.
@@ -54,7 +53,8 @@ void Machine::mapMemory() {
   if (top < 0xA0000) memory_.setMapped(top, 0xA0000 - top, false);
   const bool mono = config_.adapter == Adapter::MDA;
   if (config_.adapter == Adapter::CGA || mono) memory_.setMapped(0xA0000, 0x10000, false);
-  memory_.setMapped(mono ? COLOUR_TEXT : MONO_TEXT, VIDEO_WINDOW, false);
+  memory_.setMapped(Far{mono ? COLOUR_TEXT_SEGMENT : MONO_TEXT_SEGMENT, 0}.linear(), VIDEO_WINDOW,
+                    false);
 }
 
 Far Machine::vector(uint8_t number) const {

@@ -1,22 +1,23 @@
 #include "pc/mouse_pointer.h"
 
+#include "pc/bios/video.h"
+
 namespace pc {
 
 namespace {
-constexpr uint32_t BIOS_VIDEO_MODE = 0x449;
-constexpr uint32_t BIOS_COLUMNS = 0x44A;
-constexpr uint32_t BIOS_LAST_ROW = 0x484;
+constexpr Far BIOS_VIDEO_MODE = BiosDataArea::at(bda::VIDEO_MODE);
+constexpr Far BIOS_COLUMNS = BiosDataArea::at(bda::VIDEO_COLUMNS);
+constexpr Far BIOS_LAST_ROW = BiosDataArea::at(bda::VIDEO_ROWS_MINUS_1);
 constexpr uint8_t MONO_MODE = 7;
 constexpr uint8_t LAST_COLOUR_TEXT_MODE = 3;
-constexpr uint16_t MONO_SEGMENT = 0xB000;
-constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 }  // namespace
 
 TextScreen TextScreen::current(const Memory& memory, Adapter adapter) {
   TextScreen screen;
   const uint8_t mode = memory.read8(BIOS_VIDEO_MODE);
   screen.text = mode <= LAST_COLOUR_TEXT_MODE || mode == MONO_MODE;
-  screen.segment = (mode == MONO_MODE || adapter == Adapter::MDA) ? MONO_SEGMENT : COLOUR_SEGMENT;
+  screen.segment =
+      (mode == MONO_MODE || adapter == Adapter::MDA) ? MONO_TEXT_SEGMENT : COLOUR_TEXT_SEGMENT;
   // A data area the BIOS has not filled in yet means the 80 x 25 start-up screen.
   if (const uint16_t columns = memory.read16(BIOS_COLUMNS); columns != 0) screen.columns = columns;
   const bool egaClass = adapter == Adapter::VGA || adapter == Adapter::EGA;
