@@ -37,7 +37,8 @@ enum class ReadStatus { DATA, NOTHING, END };
 // standard output stays free, switches it to raw mode and the alternate screen,
 // turns on mouse reports (and the kitty keyboard protocol when the terminal has it),
 // and puts everything back on every way out: destruction, an uncaught exception,
-// SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and around SIGTSTP.
+// every signal that ends the process (exit status 128 + signal), a crash (the
+// signal then goes on), and around SIGTSTP.
 class TerminalSession {
  public:
   explicit TerminalSession(SessionOptions options = {});

@@ -14,8 +14,16 @@
 namespace console::signals {
 namespace {
 
-constexpr std::array<int, 3> FATAL_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 5> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+// Signals whose default action ends the process: the terminal is restored and the
+// program exits with 128 + the signal. The real-time signals are added at run time.
+constexpr std::array<int, 12> ENDING_SIGNALS = {SIGHUP,  SIGINT,    SIGTERM, SIGQUIT,
+                                                SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
+                                                SIGPOLL, SIGVTALRM, SIGPROF, SIGPWR};
+// Faults and aborts: the terminal is restored, then the signal goes on to the
+// handler that was there before (the default one, or a sanitizer's).
+constexpr std::array<int, 9> CRASH_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                              SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+constexpr int MAX_SIGNAL = 65;
 
 // Everything the handlers touch, set up before they are installed.
 volatile sig_atomic_t gInstalled = 0;
@@ -25,8 +33,9 @@ termios gSaved{};
 std::array<char, 256> gRestore{};
 volatile sig_atomic_t gRestoreLength = 0;
 int gPipe[2] = {-1, -1};
-struct sigaction gPrevious[HANDLED_SIGNALS.size() + 1];
-struct sigaction gPreviousWinch {};
+// The action each signal had before Install, and whether Install replaced it.
+struct sigaction gPrevious[MAX_SIGNAL] = {};
+bool gReplaced[MAX_SIGNAL] = {};
 std::terminate_handler gPreviousTerminate = nullptr;
 
 void Post(char what) {
@@ -49,9 +58,24 @@ void OnStop(int) {
   errno = saved;
 }
 
-void OnFatal(int sig) {
+void OnEnding(int sig, siginfo_t* info, void*) {
+  // A write to a pipe whose reader has gone (the kernel's SIGPIPE names this very
+  // process as its sender) reports EPIPE to its caller; only a SIGPIPE that
+  // someone else sent ends the program.
+  if (sig == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid())
+    return;
   EmergencyRestore();
   _exit(128 + sig);
+}
+
+void OnCrash(int sig, siginfo_t* info, void*) {
+  const int saved = errno;
+  EmergencyRestore();
+  sigaction(sig, &gPrevious[sig], nullptr);
+  // A fault raised by an instruction comes again when the handler returns, now to
+  // the previous handler; a sent one is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+  errno = saved;
 }
 
 void OnTerminate() {
@@ -60,12 +84,28 @@ void OnTerminate() {
   std::abort();
 }
 
-void Handle(int sig, void (*handler)(int), struct sigaction* previous) {
+void Handle(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, previous);
+  sigaction(sig, &action, &gPrevious[sig]);
+  gReplaced[sig] = true;
+}
+
+// Takes over a signal unless the process was started with it ignored (nohup, a
+// background job); an ending signal only while no one else handles it.
+void HandleWithInfo(int sig, void (*handler)(int, siginfo_t*, void*), bool overHandlers) {
+  struct sigaction previous {};
+  sigaction(sig, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
+  if (!overHandlers && previous.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(sig, &action, &gPrevious[sig]);
+  gReplaced[sig] = true;
 }
 
 }  // namespace
@@ -77,21 +117,24 @@ void Install(int ttyFd, const termios& saved, std::string_view restoreSequence) 
   gTtyFd = ttyFd;
   gSaved = saved;
   SetRestoreSequence(restoreSequence);
-  for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-    int sig = HANDLED_SIGNALS[i];
-    bool fatal = std::find(FATAL_SIGNALS.begin(), FATAL_SIGNALS.end(), sig) != FATAL_SIGNALS.end();
-    Handle(sig, fatal ? OnFatal : sig == SIGTSTP ? OnStop : OnContinue, &gPrevious[i]);
-  }
-  Handle(SIGWINCH, OnResize, &gPreviousWinch);
+  for (int sig : ENDING_SIGNALS) HandleWithInfo(sig, OnEnding, false);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < MAX_SIGNAL; ++sig)
+    HandleWithInfo(sig, OnEnding, false);
+  for (int sig : CRASH_SIGNALS) HandleWithInfo(sig, OnCrash, true);
+  Handle(SIGTSTP, OnStop);
+  Handle(SIGCONT, OnContinue);
+  Handle(SIGWINCH, OnResize);
   gPreviousTerminate = std::set_terminate(OnTerminate);
   gInstalled = 1;
 }
 
 void Uninstall() {
   if (!gInstalled) return;
-  for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i)
-    sigaction(HANDLED_SIGNALS[i], &gPrevious[i], nullptr);
-  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  for (int sig = 1; sig < MAX_SIGNAL; ++sig) {
+    if (!gReplaced[sig]) continue;
+    sigaction(sig, &gPrevious[sig], nullptr);
+    gReplaced[sig] = false;
+  }
   std::set_terminate(gPreviousTerminate);
   close(gPipe[0]);
   close(gPipe[1]);

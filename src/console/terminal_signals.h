@@ -8,9 +8,14 @@ namespace console {
 
 // Process-wide signal handling for the one terminal session. Handlers only do
 // async-signal-safe things: a byte into a self-pipe for the caller's poll loop
-// (SIGWINCH 'W', SIGCONT 'C'), and for SIGINT, SIGTERM and SIGHUP an emergency
-// restore of the terminal followed by _exit(128 + signal). SIGTSTP restores the
-// terminal and stops the process; SIGCONT then asks for re-entry through the pipe.
+// (SIGWINCH 'W', SIGCONT 'C'); for every signal whose default ends the process
+// (hang-up, interrupt, quit, termination, alarms, user and real-time signals) an
+// emergency restore of the terminal followed by _exit(128 + signal); for faults and
+// aborts (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, ...) the restore, then the signal
+// again for the handler that was there before. A signal ignored at start stays
+// ignored. SIGTSTP restores the terminal and stops the process; SIGCONT then asks for
+// re-entry through the pipe. A SIGPIPE raised by the program's own write to a pipe
+// without a reader is left to the write, which fails with EPIPE.
 namespace signals {
 
 inline constexpr char RESIZED = 'W';

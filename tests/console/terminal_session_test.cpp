@@ -4,11 +4,15 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console/pseudo_terminal.h"
@@ -95,31 +99,126 @@ TEST(TerminalSession, HangUpIsEndOfInput) {
   EXPECT_EQ(session.read(bytes), ReadStatus::END);
 }
 
-// Runs `child` in a forked process with a session on the pseudo-terminal.
-template <typename Child>
-pid_t Fork(PseudoTerminal& pty, Child child) {
+// Runs `child` in a forked process with a session on the pseudo-terminal;
+// `before` runs first, before the session takes over the signals.
+template <typename Child, typename Before>
+pid_t Fork(PseudoTerminal& pty, Child child, Before before, SessionOptions options) {
   pid_t pid = fork();
   if (pid == 0) {
-    TerminalSession session(pty.slaveForSession(), {.probeKitty = false});
+    before();
+    TerminalSession session(pty.slaveForSession(), options);
     _exit(child(session));
   }
   return pid;
 }
+template <typename Child>
+pid_t Fork(PseudoTerminal& pty, Child child) {
+  return Fork(pty, child, [] {}, {.probeKitty = false});
+}
 
-TEST(TerminalSession, TerminationSignalRestoresAndExits) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+// The child's exit status; -1 when it did not exit (a signal ended it).
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The terminal is back in line mode, on the main screen, without mouse reports
+// and with the cursor shown (and the kitty flags popped when they were pushed).
+void ExpectRestored(PseudoTerminal& pty, const std::string& what, bool kitty = false) {
+  EXPECT_TRUE(pty.canonical()) << what;
+  const std::string out = pty.output();
+  for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?25h"})
+    EXPECT_TRUE(Contains(out, mode)) << what << ": " << mode.substr(1);
+  if (kitty) {
+    EXPECT_TRUE(Contains(out, "\x1b[<u")) << what;
+  }
+}
+
+TEST(TerminalSession, EveryEndingSignalRestoresAndExits) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGPOLL, SIGPWR, SIGPIPE, SIGRTMIN, SIGRTMAX}) {
     PseudoTerminal pty;
     pid_t pid = Fork(pty, [sig](TerminalSession&) {
       raise(sig);
       return 0;
     });
+    EXPECT_EQ(ExitStatus(pid), 128 + sig) << strsignal(sig);
+    ExpectRestored(pty, strsignal(sig));
+  }
+}
+
+// A crash restores the terminal (kitty flags popped too) and the process still dies
+// of its signal.
+TEST(TerminalSession, CrashRestoresAndDiesOfTheSignal) {
+  struct Case {
+    const char* what;
+    int sig;
+    void (*crash)();
+  };
+  const Case cases[] = {
+      {"raised SIGSEGV", SIGSEGV, [] { raise(SIGSEGV); }},
+      {"raised SIGBUS", SIGBUS, [] { raise(SIGBUS); }},
+      {"raised SIGFPE", SIGFPE, [] { raise(SIGFPE); }},
+      {"raised SIGILL", SIGILL, [] { raise(SIGILL); }},
+      {"abort", SIGABRT, [] { std::abort(); }},
+      {"write to a page without access", SIGSEGV,
+       [] {
+         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         static_cast<volatile char*>(page)[0] = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    PseudoTerminal pty;
+    pty.type("\x1b[?0u\x1b[?62;22c");  // the terminal has the kitty protocol
+    pid_t pid = Fork(
+        pty,
+        [&c](TerminalSession& session) {
+          if (!session.kittyActive()) return 3;
+          c.crash();
+          return 0;
+        },
+        [&c] { signal(c.sig, SIG_DFL); },  // not the sanitizer's handler
+        {.probeTimeoutMs = 5000});
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << sig;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-    EXPECT_TRUE(pty.canonical()) << sig;
-    EXPECT_TRUE(Contains(pty.output(), "\x1b[?1049l")) << sig;
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.what << " exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), c.sig) << c.what;
+    ExpectRestored(pty, c.what, true);
   }
+}
+
+TEST(TerminalSession, CrashGoesOnToTheHandlerThatWasThere) {
+  PseudoTerminal pty;
+  pid_t pid = Fork(
+      pty,
+      [](TerminalSession&) {
+        raise(SIGSEGV);
+        return 0;
+      },
+      [] { signal(SIGSEGV, [](int) { _exit(42); }); }, {.probeKitty = false});
+  EXPECT_EQ(ExitStatus(pid), 42);
+  ExpectRestored(pty, "SIGSEGV to an earlier handler");
+}
+
+// A signal ignored at start (nohup, a background job) stays ignored, and a write to
+// a pipe without a reader fails with EPIPE instead of ending the program.
+TEST(TerminalSession, IgnoredSignalAndBrokenPipeLeaveTheSessionRunning) {
+  PseudoTerminal pty;
+  pid_t pid = Fork(
+      pty,
+      [](TerminalSession& session) {
+        raise(SIGUSR1);
+        int ends[2];
+        if (pipe(ends) != 0) return 2;
+        close(ends[0]);
+        const bool broken = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        session.restore();
+        return broken ? 7 : 1;
+      },
+      [] { signal(SIGUSR1, SIG_IGN); }, {.probeKitty = false});
+  EXPECT_EQ(ExitStatus(pid), 7);
+  ExpectRestored(pty, "the session's own restore");
 }
 
 TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
