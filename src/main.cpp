@@ -19,6 +19,7 @@
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
 #include "lifecycle/program_registration.h"
+#include "lifecycle/swap_option.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
@@ -56,7 +57,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage(std::cout);
       std::exit(0);
-    } else if (arg.rfind("--", 0) == 0) {
+    } else if (arg.size() > 1 && arg[0] == '-') {
       std::cerr << "tallypop: unknown option " << arg << "\n";
       PrintUsage(std::cerr);
       return std::nullopt;
@@ -65,11 +66,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
   }
   return options;
-}
-
-bool IsParkingOption(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text == "EMS" || text == "DISK" || text == "DOS";
 }
 
 // The shipped screen images and table: $TALLYPOP_DATA_DIR, the data folder
@@ -147,10 +143,15 @@ int RunCalculator(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return EXIT_USAGE;
-  if (IsParkingOption(options->tail)) {
-    std::cerr << "tallypop: staying resident (" << options->tail
+  if (const std::string option = lifecycle::SwapOptionOfTail(options->tail); !option.empty()) {
+    std::cerr << "tallypop: staying resident (" << option
               << ") needs the machine's command interpreter, which this version does not have "
                  "yet; run tallypop without an option.\n";
+    return EXIT_USAGE;
+  }
+  if (!console::CanDrawScreen(std::getenv("TERM"))) {
+    std::cerr << "tallypop: this terminal (TERM=dumb) cannot show the calculator's window; "
+                 "run tallypop in a terminal that moves the cursor (TERM such as xterm).\n";
     return EXIT_USAGE;
   }
   try {

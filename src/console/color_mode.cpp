@@ -25,4 +25,8 @@ ColorMode DetectColorMode(const char* term, const char* colorTerm) {
   return ColorMode::ANSI16;
 }
 
+bool CanDrawScreen(const char* term) {
+  return term == nullptr || std::string_view(term) != "dumb";
+}
+
 }  // namespace console

@@ -14,4 +14,8 @@ enum class ColorMode : uint8_t { NONE, ANSI16, COLOR256, TRUECOLOR };
 // Null pointers stand for unset variables.
 ColorMode DetectColorMode(const char* term, const char* colorTerm);
 
+// False for TERM "dumb", a terminal that cannot move the cursor and so cannot
+// show the machine's screen. An unset TERM is given the benefit of the doubt.
+bool CanDrawScreen(const char* term);
+
 }  // namespace console

@@ -1,11 +1,11 @@
 // Start-up: memory, the parking option, the kernel's settings, the display,
 // the random generator and the two data files; then the first activation.
 #include <algorithm>
-#include <cctype>
 
 #include "calcmod/number_text.h"
 #include "calcmod/random_generator.h"
 #include "engine/calc_state.h"
+#include "lifecycle/swap_option.h"
 #include "lifecycle/table_file.h"
 #include "lifecycle/tallypop.h"
 
@@ -113,11 +113,8 @@ void Tallypop::ReadSwapOption() {
   std::string tail(COMMAND_TAIL_CHARS, ' ');
   int16_t length = 0;
   devices_.files().GetCommandTail(tail, length);
-  std::string option = tail.substr(0, size_t(std::clamp<int16_t>(length, 0, COMMAND_TAIL_CHARS)));
-  std::transform(option.begin(), option.end(), option.begin(),
-                 [](unsigned char c) { return char(std::toupper(c)); });
-  const bool known = option == "DISK" || option == "DOS" || option == "EMS";
-  state_.calc.SwapOption.assign(known ? option : std::string());
+  state_.calc.SwapOption.assign(
+      SwapOptionOf(tail.substr(0, size_t(std::clamp<int16_t>(length, 0, COMMAND_TAIL_CHARS)))));
 }
 
 void Tallypop::ChooseParking() {

@@ -42,9 +42,10 @@ stty -a > stty
 exec sleep 600
 EOF
   chmod +x "$WORK/run.sh"
-  # A plain TERM and no COLORTERM from the caller: the same colours everywhere.
+  # A plain TERM (or $E2E_TERM) and no COLORTERM from the caller: the same colours
+  # everywhere.
   tm new-session -d -s e2e -x "$cols" -y "$rows" \
-    env -u COLORTERM TERM=xterm-256color "$WORK/run.sh" "$BIN" "$@" ||
+    env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" "$WORK/run.sh" "$BIN" "$@" ||
     fail "tmux would not start"
 }
 

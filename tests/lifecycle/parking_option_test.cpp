@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
 #include "lifecycle/program_fixture.h"
+#include "lifecycle/swap_option.h"
 
 namespace lifecycle_test {
 namespace {
@@ -151,23 +153,52 @@ TEST_F(ParkingOption, TheDosOptionParksInConventionalMemory) {
   EXPECT_EQ(calls(), With({"UseDosMemory", "GoToSleep"}));
 }
 
+// The kernel calls of a fresh program started with `tail`, and whether its window
+// opened (it ran without staying resident).
+struct FreshStart {
+  std::vector<std::string> calls;
+  bool windowOpen = false;
+};
+FreshStart StartFresh(const std::string& tail) {
+  ProgramPc other;
+  FakeKernel kernel;
+  other.pc.m.dos().registerProgram("PARKTEST", [&](pc::Process& process) {
+    lifecycle::Tallypop program(other.pc.m, kernel,
+                                uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
+    return program.Run();
+  });
+  other.pc.m.dos().boot("PARKTEST", tail);
+  const bool idle = other.pc.runUntilIdle().stop == pc::RunStop::IDLE;
+  return {kernel.calls, idle && other.pc.text(4, 42, 3) == "Deg"};
+}
+
 // Only one blank is skipped before the option; anything but the three words
 // runs the calculator at once, without asking the kernel to stay resident.
 TEST_F(ParkingOption, AnythingElseRunsWithoutStayingResident) {
   for (const char* tail : {"  EMS", " EMSX", " DISK2", ""}) {
     SCOPED_TRACE(tail);
-    ProgramPc other;
-    FakeKernel kernel;
-    other.pc.m.dos().registerProgram("PARKTEST", [&](pc::Process& process) {
-      lifecycle::Tallypop program(other.pc.m, kernel,
-                                  uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
-      return program.Run();
-    });
-    other.pc.m.dos().boot("PARKTEST", tail);
-    EXPECT_EQ(other.pc.runUntilIdle().stop, pc::RunStop::IDLE);  // the window is open
-    EXPECT_EQ(other.pc.text(4, 42, 3), "Deg");
-    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"ProbeFreeMemory", "SetKernelScreenArea 0",
-                                                      "KeepScreenOnReturn"}));
+    const FreshStart start = StartFresh(tail);
+    EXPECT_TRUE(start.windowOpen);
+    EXPECT_EQ(start.calls, (std::vector<std::string>{"ProbeFreeMemory", "SetKernelScreenArea 0",
+                                                     "KeepScreenOnReturn"}));
+  }
+}
+
+// The command line tells before the machine starts what the program will make of
+// its tail: the same option, or none.
+TEST_F(ParkingOption, TheTailIsReadAheadAsTheProgramReadsIt) {
+  const std::map<std::string, std::vector<std::string>> parking = {
+      {"DISK", {"AllowSwapFileReuse", "UseDiskSwap ''", "GoToSleep"}},
+      {"DOS", {"UseDosMemory", "GoToSleep"}},
+      {"EMS", {"UseExpandedMemory", "GoToSleep"}}};
+  for (const char* tail : {"DISK", " DISK", "  DISK", " disk", "Dos", " EmS", "EMS ", " -x", ""}) {
+    SCOPED_TRACE(std::string("'") + tail + "'");
+    const std::string option = lifecycle::SwapOptionOfTail(tail);
+    const FreshStart start = StartFresh(tail);
+    EXPECT_EQ(start.windowOpen, option.empty());
+    if (!option.empty()) {
+      EXPECT_EQ(start.calls, With(parking.at(option)));
+    }
   }
 }
 
