@@ -1,8 +1,11 @@
 #include "kernel/kernel.h"
 
 #include <algorithm>
+#include <new>
 
 #include "kernel/dos_call.h"
+#include "kernel/ems_swap.h"
+#include "kernel/mouse_handler.h"
 #include "kernel/swap_file_names.h"
 #include "kernel/vector_set.h"
 #include "pc/machine_fault.h"
@@ -12,14 +15,10 @@ namespace kernel {
 namespace {
 
 constexpr uint16_t PROBE_PARAGRAPHS = 1000;
-constexpr uint16_t PSP_PARAGRAPHS = 16;
 constexpr uint16_t DIRECTORY_LIMIT = 66;
-constexpr uint16_t EMS_PAGE_PARAGRAPHS = 1024;
 constexpr uint8_t EMS_MIN_VERSION = 0x32;
 constexpr uint8_t OPCODE_IRET = 0xCF;
-// Offsets inside the kernel's own segment.
-constexpr uint16_t SCRATCH_OFFSET = 0x0000;
-constexpr uint16_t DUMMY_HANDLER_OFFSET = 0x0100;
+constexpr char REMOVED_TEXT[] = "removed from memory.$";
 
 pc::Regs Ems(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
   regs.ax = ax;
@@ -30,29 +29,32 @@ pc::Regs Ems(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
 }  // namespace
 
 int Kernel::ProgramEntry(uint16_t psp, const Application& application) {
-  records_.psp = psp;
-  records_.dataSegment = uint16_t(psp + PSP_PARAGRAPHS + KERNEL_PARAGRAPHS);
-  const uint16_t kernelSegment = uint16_t(psp + PSP_PARAGRAPHS);
+  psp_ = psp;
+  new (&data()) ResidentData{};
+  ResidentData& d = data();
+  d.records.psp = psp;
+  d.records.dataSegment = uint16_t(kernelSegment() + KERNEL_PARAGRAPHS);
+  std::copy_n(REMOVED_TEXT, sizeof REMOVED_TEXT, d.removedText.begin());
   // The dummy mouse handler: a far return that does nothing.
-  machine_.memory().write8(pc::Far{kernelSegment, DUMMY_HANDLER_OFFSET}, pc::OPCODE_RETF);
+  machine_.memory().write8(pc::Far{kernelSegment(), HandlerOffset(HandlerSlot::MOUSE_DUMMY)},
+                           pc::OPCODE_RETF);
   detectDisplay();
   pc::Regs get;
   get.setAl(0x66);
   get = Dos(machine_, 0x3566, get);
-  records_.savedVector66 = pc::Far{get.es, get.bx};
+  d.records.savedVector66 = pc::Far{get.es, get.bx};
   detectMouse();
   if (!dosVersionOk()) {
     pc::Regs print;
-    const pc::Far text = PutText(machine_, pc::Far{kernelSegment, SCRATCH_OFFSET},
-                                 "DOS 3.00 or later required\a", '$');
+    const pc::Far text = PutText(machine_, scratch(), "DOS 3.00 or later required\a", '$');
     print.ds = text.seg;
     print.dx = text.off;
     Dos(machine_, 0x0900, print);
     return 0;
   }
-  TakeVectorSet(machine_, records_.startVectorSet);
+  TakeVectorSet(machine_, d.records.startVectorSet);
   detectExpandedMemory();
-  return application(*this, records_.dataSegment);
+  return application(*this, d.records.dataSegment);
 }
 
 void Kernel::detectDisplay() {
@@ -60,7 +62,7 @@ void Kernel::detectDisplay() {
   regs.ax = 0x1200;
   regs.bx = 0x0010;
   machine_.int86(0x10, regs);
-  records_.noRetrace = regs.bl() != 0x10;
+  data().records.noRetrace = regs.bl() != 0x10;
 }
 
 void Kernel::detectMouse() {
@@ -69,32 +71,23 @@ void Kernel::detectMouse() {
   pc::Regs reset;
   machine_.int86(0x33, reset);
   if (reset.ax == 0) return;
-  records_.mousePresent = true;
+  StartRecords& r = data().records;
+  r.mousePresent = true;
   // Exchange the user handler for the dummy and back, to learn what it was.
-  pc::Regs swap;
-  swap.ax = 0x0014;
-  swap.cx = 0x1F;
-  swap.es = uint16_t(records_.psp + PSP_PARAGRAPHS);
-  swap.dx = DUMMY_HANDLER_OFFSET;
-  machine_.int86(0x33, swap);
-  records_.startMouseHandler = MouseHandlerRecord{pc::Far{swap.es, swap.dx}, swap.cx};
-  pc::Regs back;
-  back.ax = 0x0014;
-  back.cx = swap.cx;
-  back.es = swap.es;
-  back.dx = swap.dx;
-  machine_.int86(0x33, back);
+  const MouseHandlerRecord dummy{pc::Far{kernelSegment(), HandlerOffset(HandlerSlot::MOUSE_DUMMY)},
+                                 0x1F};
+  r.startMouseHandler = SetMouseHandler(machine_, dummy);
+  SetMouseHandler(machine_, r.startMouseHandler);
 }
 
 bool Kernel::dosVersionOk() {
   const pc::Regs version = Dos(machine_, 0x3000);
-  records_.dosMajor = version.al();
+  data().records.dosMajor = version.al();
   return version.al() >= 3;
 }
 
 void Kernel::detectExpandedMemory() {
-  const pc::Far name = PutText(
-      machine_, pc::Far{uint16_t(records_.psp + PSP_PARAGRAPHS), SCRATCH_OFFSET}, "EMMXXXX0", '\0');
+  const pc::Far name = PutText(machine_, scratch(), "EMMXXXX0", '\0');
   pc::Regs open;
   open.ds = name.seg;
   open.dx = name.off;
@@ -116,9 +109,10 @@ void Kernel::detectExpandedMemory() {
   const pc::Regs frame = Ems(machine_, 0x4100);
   const pc::Regs pages = Ems(machine_, 0x4200);
   if (frame.ah() != 0 || pages.ah() != 0) return;
-  records_.emsFrameSegment = frame.bx;
-  records_.emsFreePages = pages.bx;
-  records_.emsTotalPages = pages.dx;
+  StartRecords& r = data().records;
+  r.emsFrameSegment = frame.bx;
+  r.emsFreePages = pages.bx;
+  r.emsTotalPages = pages.dx;
 }
 
 void Kernel::ProbeFreeMemory(int16_t& distance, int16_t& status) {
@@ -139,48 +133,54 @@ void Kernel::ProbeFreeMemory(int16_t& distance, int16_t& status) {
     distance = 0;
     return;
   }
-  settings_.imageEnd = uint16_t(block - records_.dataSegment);
-  distance = int16_t(settings_.imageEnd);
+  KernelSettings& s = data().settings;
+  s.imageEnd = uint16_t(block - data().records.dataSegment);
+  distance = int16_t(s.imageEnd);
   status = STATUS_OK;
 }
 
 void Kernel::SetKernelScreenArea(int16_t sizeBytes) {
-  settings_.screenAreaWords = uint16_t(uint16_t(sizeBytes) / 2);
-  settings_.screenAreaSegment = uint16_t(records_.dataSegment + settings_.imageEnd);
-  settings_.screenAreaSet = true;
+  KernelSettings& s = data().settings;
+  s.screenAreaWords = uint16_t(uint16_t(sizeBytes) / 2);
+  s.screenAreaSegment = uint16_t(data().records.dataSegment + s.imageEnd);
+  s.screenAreaSet = true;
 }
 
 void Kernel::KeepScreenOnReturn() {
-  settings_.keepScreen = true;
+  data().settings.keepScreen = true;
 }
 
 void Kernel::RegisterResidentCopy(std::string_view name, int16_t id, int16_t& status) {
+  KernelSettings& s = data().settings;
   const size_t length = std::min<size_t>(name.size(), RESIDENT_NAME_CHARS);
-  settings_.residentName.fill('\0');
-  std::copy_n(name.begin(), length, settings_.residentName.begin());
-  settings_.residentName[length] = ' ';
-  settings_.residentName[length + 1] = '$';
-  settings_.residentId = uint16_t(id);
+  s.residentName.fill('\0');
+  std::copy_n(name.begin(), length, s.residentName.begin());
+  s.residentName[length] = ' ';
+  s.residentName[length + 1] = '$';
+  s.residentId = uint16_t(id);
   status = STATUS_OK;
-  if (records_.savedVector66.seg == 0) return;
+  const pc::Far chain = data().records.savedVector66;
+  if (chain.seg == 0) return;
   pc::Regs query;
   query.ax = 0xFFFF;
   query.bx = uint16_t(id);
-  machine_.callInterrupt(records_.savedVector66, query);
+  machine_.callInterrupt(chain, query);
   if (query.carry()) status = STATUS_RESIDENT_COPY;
 }
 
 void Kernel::SetSwapFileTag(std::string_view tag) {
-  for (size_t i = 0; i < settings_.swapFileTag.size(); ++i)
-    settings_.swapFileTag[i] = i < tag.size() ? tag[i] : ' ';
+  KernelSettings& s = data().settings;
+  for (size_t i = 0; i < s.swapFileTag.size(); ++i)
+    s.swapFileTag[i] = i < tag.size() ? tag[i] : ' ';
 }
 
 void Kernel::AllowSwapFileReuse() {
-  settings_.reuseSwapFiles = true;
+  data().settings.reuseSwapFiles = true;
 }
 
 void Kernel::UseDiskSwap(std::string_view directory, int16_t& status) {
-  if (settings_.installed) {
+  KernelSettings& s = data().settings;
+  if (s.installed) {
     status = STATUS_ALREADY_INSTALLED;
     return;
   }
@@ -189,49 +189,48 @@ void Kernel::UseDiskSwap(std::string_view directory, int16_t& status) {
     return;
   }
   const SwapFileChoice choice = ChooseSwapFiles(
-      machine_, pc::Far{uint16_t(records_.psp + PSP_PARAGRAPHS), SCRATCH_OFFSET}, directory,
-      std::string_view(settings_.swapFileTag.data(), settings_.swapFileTag.size()),
-      settings_.reuseSwapFiles);
+      machine_, scratch(), directory, std::string_view(s.swapFileTag.data(), s.swapFileTag.size()),
+      s.reuseSwapFiles);
   status = choice.status;
   if (status != STATUS_OK) return;
   auto store = [](std::array<char, SWAP_NAME_BYTES>& into, const std::string& name) {
     into.fill('\0');
     std::copy_n(name.begin(), std::min(name.size(), into.size() - 1), into.begin());
   };
-  store(settings_.foregroundSwapFile, choice.foreground);
-  store(settings_.appSwapFile, choice.application);
-  settings_.parking = ParkingMode::DISK;
+  store(s.foregroundSwapFile, choice.foreground);
+  store(s.appSwapFile, choice.application);
+  s.parking = ParkingMode::DISK;
 }
 
 void Kernel::UseDosMemory() {
-  if (!settings_.installed) settings_.parking = ParkingMode::CONVENTIONAL_MEMORY;
+  KernelSettings& s = data().settings;
+  if (!s.installed) s.parking = ParkingMode::CONVENTIONAL_MEMORY;
 }
 
-uint16_t Kernel::swapAreaParagraphs() const {
-  // Everything above the kernel's resident part, up to the end of the image.
-  const uint32_t imageTop =
-      uint32_t(records_.dataSegment) + settings_.imageEnd + settings_.screenAreaWords / 8 + 1;
-  const uint32_t residentTop = uint32_t(records_.psp) + PSP_PARAGRAPHS + KERNEL_PARAGRAPHS;
-  return imageTop > residentTop ? uint16_t(imageTop - residentTop) : 0;
+uint16_t Kernel::imageParagraphs() const {
+  const KernelSettings& s = data().settings;
+  const uint16_t areaWords = s.screenAreaSet ? s.screenAreaWords : DEFAULT_SCREEN_AREA_WORDS;
+  return uint16_t(data().records.dataSegment + s.imageEnd - psp_ + areaWords / 8 + 1);
 }
 
 void Kernel::UseExpandedMemory(int16_t& status) {
-  const uint32_t pages = swapAreaParagraphs() / EMS_PAGE_PARAGRAPHS + 2;
-  status = pages > records_.emsFreePages ? STATUS_NO_EXPANDED_MEMORY : STATUS_OK;
+  const uint16_t image = imageParagraphs();
+  const uint16_t swap = image > EMS_RESIDENT_PARAGRAPHS ? image - EMS_RESIDENT_PARAGRAPHS : 0;
+  status = EmsPagesFor(swap) > data().records.emsFreePages ? STATUS_NO_EXPANDED_MEMORY : STATUS_OK;
 }
 
 void Kernel::GoToSleep(int16_t&, int16_t&, int16_t&) {
   throw pc::MachineFault("staying resident is not built into this kernel yet");
 }
 
+void Kernel::RemoveFromMemory(int16_t&) {
+  throw pc::MachineFault("removal from memory needs a resident program, which is not built yet");
+}
+
 void Kernel::SetVideoMode(int16_t mode) {
   pc::Regs regs;
   regs.ax = uint16_t(uint8_t(mode));
   machine_.int86(0x10, regs);
-}
-
-void Kernel::RemoveFromMemory(int16_t&) {
-  throw pc::MachineFault("removal from memory needs a resident program, which is not built yet");
 }
 
 }  // namespace kernel

@@ -1,21 +1,19 @@
 #pragma once
 // The resident kernel: the program's entry point, which records the machine's
 // state and starts the application, and the twelve entries the application
-// calls. Staying resident (installation, the hot key, swapping, pop-up and
-// removal) is not built yet: GoToSleep and RemoveFromMemory report that.
+// calls. Everything the kernel keeps lives in the program's own memory (the
+// resident data above the PSP); this object only finds it.
 
 #include <functional>
 #include <string>
 
+#include "kernel/kernel_core.h"
 #include "kernel/kernel_entries.h"
+#include "kernel/kernel_layout.h"
 #include "kernel/kernel_settings.h"
 #include "pc/machine.h"
 
 namespace kernel {
-
-// Paragraphs between the PSP and the application's data segment: the kernel's
-// data, its handlers and its stack.
-inline constexpr uint16_t KERNEL_PARAGRAPHS = 0x100;
 
 class Kernel : public KernelEntries {
  public:
@@ -41,19 +39,23 @@ class Kernel : public KernelEntries {
   void SetVideoMode(int16_t mode) override;
   void RemoveFromMemory(int16_t& status) override;
 
-  const KernelSettings& settings() const { return settings_; }
-  const StartRecords& records() const { return records_; }
+  const KernelSettings& settings() const { return data().settings; }
+  const StartRecords& records() const { return data().records; }
+  const ResidentData& resident() const { return data(); }
+  uint16_t kernelSegment() const { return uint16_t(psp_ + pc::PSP_PARAGRAPHS); }
 
  private:
+  ResidentData& data() const { return ResidentAt(machine_, kernelSegment()); }
+  KernelCore core() const { return KernelCore(machine_, kernelSegment()); }
+  pc::Far scratch() const { return pc::Far{kernelSegment(), SCRATCH_OFFSET}; }
   void detectDisplay();
   void detectMouse();
   void detectExpandedMemory();
   bool dosVersionOk();
-  uint16_t swapAreaParagraphs() const;
+  uint16_t imageParagraphs() const;
 
   pc::Machine& machine_;
-  KernelSettings settings_{};
-  StartRecords records_{};
+  uint16_t psp_ = 0;
 };
 
 }  // namespace kernel

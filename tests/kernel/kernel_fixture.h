@@ -14,10 +14,25 @@
 
 namespace kernel_test {
 
+using ConfigEdit = std::function<void(pc::MachineConfig&)>;
+
+// A machine whose drive C: is `drive`, edited by the test.
+inline pc::MachineConfig DriveConfig(const support::TempDir& drive, const ConfigEdit& edit) {
+  pc::MachineConfig config;
+  config.driveC = drive.path().string();
+  if (edit) edit(config);
+  return config;
+}
+
+// The two lines of the swap failure, scrolled up by the last line end.
+inline void ExpectSwapMessage(support::TestPc& pc) {
+  EXPECT_EQ(pc.text(23, 1, 52), "Error during swap with expanded memory or disk file.");
+  EXPECT_EQ(pc.text(24, 1, 32), "Attempting to terminate process.");
+}
+
 class KernelPc {
  public:
-  using Edit = std::function<void(pc::MachineConfig&)>;
-  explicit KernelPc(const Edit& edit = {}) : pc(Config(drive, edit)) {}
+  explicit KernelPc(const ConfigEdit& edit = {}) : pc(DriveConfig(drive, edit)) {}
 
   // Runs the program to its end; `app` is the application the kernel starts.
   pc::RunResult Run(const std::function<int(kernel::KernelEntries&, uint16_t)>& app) {
@@ -41,14 +56,6 @@ class KernelPc {
   support::TestPc pc;
   kernel::Kernel kernel{pc.m};
   bool started = false;
-
- private:
-  static pc::MachineConfig Config(const support::TempDir& drive, const Edit& edit) {
-    pc::MachineConfig config;
-    config.driveC = drive.path().string();
-    if (edit) edit(config);
-    return config;
-  }
 };
 
 }  // namespace kernel_test

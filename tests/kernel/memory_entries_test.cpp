@@ -75,19 +75,22 @@ TEST(SetKernelScreenArea, PlacesTheAreaAboveTheImageInWords) {
   }
 }
 
-// P = S / 1024 + 2 pages, where S runs from the data segment to the image end
-// plus the one paragraph of the empty screen area. Exactly P free pages do;
-// one fewer does not.
+// P = S / 1024 + 2 pages, where S runs from the end of the resident part
+// (the PSP, the kernel's data, handlers and expanded-memory engine) to the
+// image end plus the one paragraph of the empty screen area. Exactly P free
+// pages do; one fewer does not.
 TEST(UseExpandedMemory, NeedsTheSwapAreasPagesFree) {
   uint16_t needed = 0;
   {
     KernelPc k;
-    k.Run([&](kernel::KernelEntries& e, uint16_t) {
+    k.Run([&](kernel::KernelEntries& e, uint16_t ds) {
       KeepOnly(k, KEPT_PARAGRAPHS);
       int16_t distance = 0, status = 0;
       e.ProbeFreeMemory(distance, status);
       e.SetKernelScreenArea(0);
-      needed = uint16_t((uint16_t(distance) + 1) / 1024 + 2);
+      const uint16_t psp = k.Dos(0x6200).bx;
+      const uint16_t image = uint16_t(ds + uint16_t(distance) + 1 - psp);
+      needed = uint16_t((image - kernel::EMS_RESIDENT_PARAGRAPHS) / 1024 + 2);
       return 0;
     });
   }

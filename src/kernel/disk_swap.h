@@ -1,0 +1,19 @@
+#pragma once
+// Parking the swap area in the two swap files: the area is written or read in
+// blocks of 61,440 bytes and one remainder, through DOS, with the kernel's
+// critical-error handler in vector 24h. Any failure ends in FatalSwapError.
+
+#include "kernel/kernel_core.h"
+
+namespace kernel {
+
+inline constexpr uint16_t DISK_BLOCK_PARAGRAPHS = 3840;
+
+enum class SwapFile : uint8_t { FOREGROUND, APPLICATION };
+
+void WriteSwapFile(KernelCore& core, SwapFile file);
+void ReadSwapFile(KernelCore& core, SwapFile file);
+// Deletes both files; failures are ignored.
+void DeleteSwapFiles(KernelCore& core);
+
+}  // namespace kernel

@@ -1,0 +1,78 @@
+#include "kernel/resident_service.h"
+
+#include "kernel/disk_swap.h"
+#include "kernel/ems_swap.h"
+#include "kernel/mouse_handler.h"
+#include "kernel/vector_set.h"
+#include "pc/dos/psp.h"
+#include "pc/machine_fault.h"
+
+namespace kernel {
+
+namespace {
+
+pc::Regs Dos(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
+  regs.ax = ax;
+  machine.int86(0x21, regs);
+  return regs;
+}
+
+void Print(KernelCore& core, const char* text) {
+  pc::Regs print;
+  const pc::Far at = core.farOf(text);
+  print.ds = at.seg;
+  print.dx = at.off;
+  Dos(core.machine, 0x0900, print);
+}
+
+}  // namespace
+
+void ResidentService(KernelCore& core, pc::Regs& regs) {
+  core.machine.sti();
+  if (regs.ax == PRESENCE_QUERY && regs.bx == core.data.settings.residentId) {
+    regs.setCarry(true);
+    return;
+  }
+  if (regs.ax == REMOVAL_REQUEST && regs.bx == REMOVAL_REQUEST) RemoveByRequest(core);
+  const pc::Far previous = core.data.records.savedVector66;
+  if (previous.seg == 0) {
+    regs.setCarry(false);
+    return;
+  }
+  core.machine.callInterrupt(previous, regs);
+}
+
+void ReleaseProgramMemory(KernelCore& core) {
+  pc::Machine& machine = core.machine;
+  const uint16_t psp = core.psp();
+  pc::Regs environment;
+  environment.es = machine.memory().read16(pc::Far{psp, pc::PSP_ENVIRONMENT});
+  Dos(machine, 0x4900, environment);
+  pc::Regs block;
+  block.es = psp;
+  Dos(machine, 0x4900, block);
+}
+
+void RemoveByRequest(KernelCore& core) {
+  ResidentData& d = core.data;
+  pc::Machine& machine = core.machine;
+  d.removalByRequest = 1;
+  if (d.records.mousePresent) SetMouseHandler(machine, d.records.startMouseHandler);
+  if (d.settings.parking == ParkingMode::DISK && d.swap.active) {
+    InstallVectorSet(machine, d.records.startVectorSet);
+    DeleteSwapFiles(core);
+  } else if (d.settings.parking == ParkingMode::EXPANDED_MEMORY && d.swap.active) {
+    EmsSwap(core).Release();
+    InstallVectorSet(machine, d.records.startVectorSet);
+  } else {
+    InstallVectorSet(machine, d.records.startVectorSet);
+  }
+  // The texts are printed before the memory that holds them is given back.
+  Print(core, d.settings.residentName.data());
+  Print(core, d.removedText.data());
+  ReleaseProgramMemory(core);
+  Dos(machine, 0x4C00);
+  throw pc::MachineFault("the requesting program did not end after the removal");
+}
+
+}  // namespace kernel

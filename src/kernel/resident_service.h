@@ -1,0 +1,23 @@
+#pragma once
+// Interrupt 66h of the resident program: AX = FFFFh with this copy's id in BX
+// answers carry set; AX = BX = FFFEh removes the sleeping program and ends
+// the program that asked; anything else goes down the chain of earlier
+// handlers, whose end answers carry clear.
+
+#include "kernel/kernel_core.h"
+
+namespace kernel {
+
+inline constexpr uint16_t PRESENCE_QUERY = 0xFFFF;
+inline constexpr uint16_t REMOVAL_REQUEST = 0xFFFE;
+
+void ResidentService(KernelCore& core, pc::Regs& regs);
+
+// Puts the vectors back, gives up the expanded memory or the swap files and
+// the program's DOS memory; the swap area is left to whoever uses it now.
+[[noreturn]] void RemoveByRequest(KernelCore& core);
+
+// The environment block and the program's memory block go back to DOS.
+void ReleaseProgramMemory(KernelCore& core);
+
+}  // namespace kernel
