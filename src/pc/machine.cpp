@@ -27,6 +27,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
   keyboard_.attach(ports_, pic_);
   crtStatus_.attach(ports_, config_.adapter == Adapter::MDA ? 0x3BA : 0x3DA);
   addInputSource(&keyboard_);
+  tasks_.setEndListener([this](Task& task) { taskEnded(task); });
   nextTickNs_ = clock_.nowNs() + pit_.tickPeriodNs();
   // Every vector starts at a bare IRET at F000:0000 until a device takes it;
   // offset 0 lets a caller that checks "offset 0 and an IRET there" see it.
@@ -42,6 +43,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
 Machine::~Machine() {
   // Programs suspended inside a DOS or BIOS call unwind while those still exist.
   tasks_.destroyAll();
+  tasks_.setEndListener(nullptr);
 }
 
 void Machine::mapMemory() {
@@ -91,18 +93,24 @@ void Machine::callInterrupt(Far target, Regs& regs) {
 
 void Machine::invokeAsInterrupt(Far target, Regs& regs, const char* how) {
   const bool saved = interruptsEnabled_;
+  const uint16_t frame = regs.flags & FLAG_INTERRUPT;
+  // The flags the interrupt pushes carry the caller's interrupt flag.
+  regs.flags = uint16_t((regs.flags & ~FLAG_INTERRUPT) | (saved ? FLAG_INTERRUPT : 0));
   interruptsEnabled_ = false;
   try {
     natives_.invoke(target, regs, how);
   } catch (const TaskUnwind&) {
-    // The task is ended or destroyed: the flag stays the one of the task that
-    // takes over, which its own frames restore.
+    // The task is ended or destroyed: the flag is the one of the task that
+    // takes over, restored by its switch.
     throw;
   } catch (...) {
     interruptsEnabled_ = saved;  // a failure returns through the interrupt too
+    regs.flags = uint16_t((regs.flags & ~FLAG_INTERRUPT) | frame);
     throw;
   }
-  interruptsEnabled_ = saved;
+  // IRET: the routine's flags decide; the caller's frame keeps its own bit.
+  interruptsEnabled_ = (regs.flags & FLAG_INTERRUPT) != 0;
+  regs.flags = uint16_t((regs.flags & ~FLAG_INTERRUPT) | frame);
 }
 
 void Machine::callFar(Far target, Regs& regs) {
@@ -127,7 +135,7 @@ void Machine::deliverInterrupts() {
 void Machine::deliverIrq(int irq) {
   pic_.acknowledge(irq);
   emptyPolls_ = 0;  // something happened: the next look is a fresh one
-  Regs regs = tasks_.current().context;
+  Regs regs = tasks_.current().context_;
   const bool wasHeld = keyboardHeld_;
   const uint64_t heldAt = keyboardHeldAt_;
   if (irq == KEYBOARD_IRQ) {
@@ -192,8 +200,63 @@ void Machine::halt(HaltReason reason) {
   }
   halted_ = &tasks_.current();
   haltReason_ = reason;
-  tasks_.switchTo(tasks_.root());
+  suspendInto(tasks_.root());
   deliverInterrupts();
+}
+
+Task& Machine::createTask(std::string name, Task::Body body, const Regs& context) {
+  Task& task = tasks_.create(std::move(name), [this, body = std::move(body)] {
+    interruptsEnabled_ = tasks_.current().interruptFlag_;
+    body();
+  });
+  task.context_ = context;
+  return task;
+}
+
+void Machine::suspendInto(Task& target) {
+  Task& self = tasks_.current();
+  self.interruptFlag_ = interruptsEnabled_;
+  tasks_.switchTo(target);
+  interruptsEnabled_ = self.interruptFlag_;
+}
+
+void Machine::switchTo(Task& target) {
+  Task& self = tasks_.current();
+  if (&target == &self) return;
+  if (target.finished()) throw MachineFault("switch to the ended task " + target.name());
+  target.switchedFrom_ = &self;
+  suspendInto(target);
+}
+
+void Machine::endTask(Task& next, int exitCode) {
+  Task& self = tasks_.current();
+  if (self.isRoot()) throw MachineFault("the root context cannot end");
+  self.exitCode_ = exitCode;
+  tasks_.endCurrent(next);
+}
+
+void Machine::destroyTask(Task& task) {
+  tasks_.destroy(task);
+}
+
+void Machine::addTaskEndListener(std::function<void(Task&)> listener) {
+  endListeners_.push_back(std::move(listener));
+}
+
+void Machine::taskEnded(Task& task) {
+  if (&task == boot_) {
+    boot_ = nullptr;
+    bootEnded_ = true;
+    bootExitCode_ = task.exitCode();
+  }
+  if (resume_ == &task) resume_ = nullptr;
+  if (halted_ == &task) halted_ = nullptr;
+  for (const auto& listener : endListeners_) listener(task);
+}
+
+void Machine::setResumeTask(Task* task) {
+  resume_ = boot_ = task;
+  bootEnded_ = false;
 }
 
 bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
@@ -221,21 +284,21 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
 
 RunResult Machine::runLoop(Loop loop, uint64_t untilTick) {
   for (;;) {
+    if (bootEnded_) {
+      bootEnded_ = false;
+      resume_ = nullptr;
+      return {RunStop::EXITED, bootExitCode_};
+    }
     if (!resume_) return {RunStop::NOTHING, 0};
     if (resume_->finished()) throw MachineFault("resuming the ended task " + resume_->name());
     halted_ = nullptr;
-    tasks_.switchTo(*resume_);
+    suspendInto(*resume_);
     if (std::exception_ptr escaped = tasks_.takeEscaped()) {
       resume_ = nullptr;
       std::rethrow_exception(escaped);
     }
-    if (!halted_) {
-      // A task ended into the root: the boot program is over.
-      const Task* ended = tasks_.lastEnded();
-      resume_ = nullptr;
-      return {RunStop::EXITED, ended ? ended->exitCode : 0};
-    }
     resume_ = halted_;
+    if (bootEnded_ || !halted_) continue;
     if (!waitStep(haltReason_, loop, untilTick)) {
       if (stopRequested_) {
         stopRequested_ = false;

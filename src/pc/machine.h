@@ -4,6 +4,7 @@
 // memory manager and mouse driver installed on top.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,6 @@ class Machine {
   Pic& pic() { return pic_; }
   Pit& pit() { return pit_; }
   KeyboardController& keyboard() { return keyboard_; }
-  Scheduler& tasks() { return tasks_; }
   Clock& clock() { return clock_; }
   Bios& bios() { return *bios_; }
   Dos& dos() { return *dos_; }
@@ -76,15 +76,21 @@ class Machine {
   Far vector(uint8_t number) const;
   void setVector(uint8_t number, Far target);
 
-  // Native routines.
+  // Native routines. One installed at an address belongs to the memory there:
+  // releasing that memory (DOS frees the block) releases it, and a later
+  // call to it is a MachineFault.
   Far installNative(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
   // Places a routine in the ROM area and returns its address.
   Far romRoutine(NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
+  void releaseNatives(uint32_t linear, uint32_t bytes) { natives_.release(linear, bytes); }
 
   // Calls. int86 is a software interrupt through the vector table (and a
-  // delivery point); callInterrupt calls a routine as an interrupt (interrupt
-  // flag cleared on entry, restored on return), e.g. to chain to a saved
-  // vector; callFar calls it as a far procedure.
+  // delivery point); callInterrupt calls a routine as an interrupt, e.g. to
+  // chain to a saved vector; callFar calls it as a far procedure. An
+  // interrupt's routine finds the caller's interrupt flag in regs.flags and
+  // runs with interrupts disabled; the flag it leaves there is the caller's
+  // afterwards, as IRET pops it. The caller's own regs.flags keep their
+  // interrupt bit: it is a handler's frame, not the flag.
   void int86(uint8_t number, Regs& regs);
   void callInterrupt(Far target, Regs& regs);
   void callFar(Far target, Regs& regs);
@@ -111,11 +117,42 @@ class Machine {
   // Ticks (IRQ 0 periods) since power-on.
   uint64_t ticks() const { return ticks_; }
 
-  // The root's run loop. `resume` names the task to run next (boot programs
-  // set it); runUntilIdle returns when that program waits for input nobody has
-  // queued (virtual time); runTicks lets n ticks of machine time pass, input
-  // waits included; run runs until the boot program ends.
-  void setResumeTask(Task* task) { resume_ = task; }
+  // Tasks. Every program runs in a task of its own, and the interrupt flag
+  // belongs to the task: a switch keeps the leaving task's flag with it and
+  // restores the arriving one's. DOS and the resident kernel change tasks
+  // only through these calls.
+  //
+  // A new task runs at its first switch, with interrupts enabled and
+  // `context` as the registers a hardware interrupt finds in it; when its
+  // body returns it ends into the root.
+  Task& createTask(std::string name, Task::Body body, const Regs& context = {});
+  Task& currentTask() { return tasks_.current(); }
+  Task& rootTask() { return tasks_.root(); }
+  bool inRoot() const { return tasks_.inRoot(); }
+  // Suspends the current task and runs `target` where it was suspended (or
+  // starts it); returns when a task switches back. The target records the
+  // current task as its switchedFrom().
+  void switchTo(Task& target);
+  // Ends the current task: its stack unwinds and `next` runs on where it was
+  // suspended (the root, if `next` has ended). The exit code stays with the
+  // task.
+  [[noreturn]] void endTask(Task& next, int exitCode = 0);
+  // Unwinds a suspended task's stack; it stays, finished, until reaped.
+  void destroyTask(Task& task);
+  // Forgets an ended task; nobody may refer to it any more.
+  void reapTask(const Task& task) { tasks_.reap(task); }
+  // Called for every task that ends (it returned, was ended or destroyed),
+  // on that task's stack after it unwound: the machine says that a task
+  // ended, nobody infers it.
+  void addTaskEndListener(std::function<void(Task&)> listener);
+
+  // The root's run loop. setResumeTask names the boot task, the first to
+  // run; the run ends when that task ends. runUntilIdle returns when the
+  // running program waits for input nobody has queued (virtual time);
+  // runTicks lets n ticks of machine time pass, input waits included; run
+  // runs until the boot task ends. A task that hands control to the root
+  // without halting or ending leaves it nothing to run (RunStop::NOTHING).
+  void setResumeTask(Task* task);
   Task* resumeTask() const { return resume_; }
   RunResult runUntilIdle();
   RunResult runTicks(uint64_t count);
@@ -132,6 +169,10 @@ class Machine {
   RunResult runLoop(Loop loop, uint64_t untilTick);
   bool waitStep(HaltReason reason, Loop loop, uint64_t untilTick);
   bool inputDeliverable() const;
+  // A switch that keeps the current task's interrupt flag and restores it
+  // when the task runs again.
+  void suspendInto(Task& target);
+  void taskEnded(Task& task);
   bool sourceReady(const InputSource* source) const;
   void deliverIrq(int irq);
   void invokeAsInterrupt(Far target, Regs& regs, const char* how);
@@ -160,6 +201,10 @@ class Machine {
   uint16_t romNext_ = 0x1000;
   Task* resume_ = nullptr;
   Task* halted_ = nullptr;
+  Task* boot_ = nullptr;
+  bool bootEnded_ = false;
+  int bootExitCode_ = 0;
+  std::vector<std::function<void(Task&)>> endListeners_;
   HaltReason haltReason_ = HaltReason::TIME;
   bool stopRequested_ = false;
   std::vector<InputSource*> inputSources_;

@@ -9,13 +9,21 @@ namespace pc {
 namespace {
 constexpr uint8_t MARKER_0 = 0xFE;
 constexpr uint8_t MARKER_1 = 0x38;
+constexpr size_t MAX_ROUTINES = 0xFFFF;
 }  // namespace
 
 Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind) {
-  if (routines_.size() >= 0xFFFF) throw MachineFault("too many native routines");
-  const auto number = uint16_t(routines_.size());
-  routines_.push_back(std::move(routine));
+  uint16_t number = 0;
+  if (!free_.empty()) {
+    number = free_.back();
+    free_.pop_back();
+  } else {
+    if (routines_.size() >= MAX_ROUTINES) throw MachineFault("too many native routines");
+    number = uint16_t(routines_.size());
+    routines_.emplace_back();
+  }
   const uint32_t base = at.linear();
+  routines_[number] = Entry{std::move(routine), base, 0, false};
   memory_.write8(base, MARKER_0);
   memory_.write8(base + 1, MARKER_1);
   memory_.write16(base + 2, number);
@@ -27,17 +35,49 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how) {
   const uint32_t base = target.linear();
   const uint8_t first = memory_.read8(base);
   if (first == OPCODE_IRET || first == OPCODE_RETF) return;
+  const char* what = "where no routine is";
   if (first == MARKER_0 && memory_.read8(base + 1) == MARKER_1) {
     const uint16_t number = memory_.read16(base + 2);
-    if (number < routines_.size()) {
-      routines_[number](regs);
-      return;
+    if (number < routines_.size() && routines_[number].at == base) {
+      Entry& entry = routines_[number];
+      if (!entry.released) {
+        // The count keeps the routine alive if its memory is released meanwhile.
+        struct Call {
+          NativeTable& table;
+          uint16_t number;
+          ~Call() {
+            Entry& e = table.routines_[number];
+            if (--e.calls == 0 && e.released) table.retire(number);
+          }
+        } call{*this, number};
+        ++entry.calls;
+        entry.routine(regs);
+        return;
+      }
+      what = "whose routine was released with its memory";
     }
   }
-  char text[128];
-  std::snprintf(text, sizeof text, "%s %04X:%04X, where no routine is (byte %02X)", how,
-                unsigned(target.seg), unsigned(target.off), unsigned(first));
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %04X:%04X, %s (byte %02X)", how, unsigned(target.seg),
+                unsigned(target.off), what, unsigned(first));
   throw MachineFault(text);
+}
+
+void NativeTable::release(uint32_t linear, uint32_t bytes) {
+  const uint64_t end = uint64_t{linear} + bytes;
+  for (size_t number = 0; number < routines_.size(); ++number) {
+    Entry& entry = routines_[number];
+    if (entry.released || entry.at < linear || entry.at >= end) continue;
+    entry.released = true;
+    if (entry.calls == 0) retire(uint16_t(number));
+  }
+}
+
+void NativeTable::retire(uint16_t number) {
+  // The entry keeps its address, so that its marker still names a released
+  // routine until the number is used again.
+  routines_[number].routine = nullptr;
+  free_.push_back(number);
 }
 
 }  // namespace pc

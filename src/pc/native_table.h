@@ -1,12 +1,14 @@
 #pragma once
 // Native routines at far addresses. Installing one writes marker bytes into
 // the machine's memory (FE 38, a 16-bit routine number, then IRET CFh or RETF
-// CBh), so code that inspects a vector's target sees real bytes, and a routine
-// that lives in a program's memory disappears when that memory is overwritten.
+// CBh), so code that inspects a vector's target sees real bytes. A routine
+// belongs to the memory it sits in: it answers only at its own address while
+// its marker is there, and releasing that memory releases it.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "pc/far.h"
 #include "pc/memory.h"
@@ -29,12 +31,28 @@ class NativeTable {
   // Writes the marker at `at` and returns `at`.
   Far install(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
   // Runs what the bytes at `target` hold: a marker's routine, or nothing for a
-  // bare IRET or RETF. Anything else is a machine fault.
+  // bare IRET or RETF. Anything else, or a marker whose routine was released
+  // or installed elsewhere, is a machine fault naming `how` and the target.
   void invoke(Far target, Regs& regs, const char* how);
+  // Releases the routines installed in [linear, linear + bytes). One that is
+  // running (or suspended in a task) is destroyed when its last call leaves.
+  void release(uint32_t linear, uint32_t bytes);
+
+  // Routines installed and not released.
+  size_t live() const { return routines_.size() - free_.size(); }
 
  private:
+  struct Entry {
+    NativeRoutine routine;
+    uint32_t at = 0;
+    uint32_t calls = 0;  // calls in progress
+    bool released = true;
+  };
+  void retire(uint16_t number);
+
   Memory& memory_;
-  std::deque<NativeRoutine> routines_;  // a deque keeps running routines in place
+  std::deque<Entry> routines_;  // a deque keeps running routines in place
+  std::vector<uint16_t> free_;  // numbers of retired entries, for reuse
 };
 
 }  // namespace pc

@@ -63,7 +63,6 @@ void Scheduler::destroyAll() {
 Task& Scheduler::create(std::string name, Task::Body body) {
   tasks_.push_back(std::unique_ptr<Task>(new Task(std::move(name), std::move(body), false)));
   Task& task = *tasks_.back();
-  task.returnTo = root_;
   task.fiber_ = ctx::fiber(std::allocator_arg,
                            RecordingStack{{TASK_STACK_BYTES}, &task.stackBottom_, &task.stackSize_},
                            [this, &task](ctx::fiber&& caller) {
@@ -89,13 +88,21 @@ void Scheduler::run(Task& task) {
     escaped_ = std::current_exception();
   }
   task.finished_ = true;
-  lastEnded_ = &task;
+  for (auto& other : tasks_)
+    if (other->switchedFrom_ == &task) other->switchedFrom_ = nullptr;
+  if (endListener_) {
+    try {
+      endListener_(task);
+    } catch (...) {
+      if (!escaped_) escaped_ = std::current_exception();
+    }
+  }
   if (escaped_) {
     current_ = root_;
   } else if (task.unwinding_) {
     current_ = task.unwinder_;  // back to the task that destroyed this one
   } else {
-    current_ = task.returnTo && !task.returnTo->finished_ ? task.returnTo : root_;
+    current_ = task.endsInto_ && !task.endsInto_->finished_ ? task.endsInto_ : root_;
   }
   switchingFrom_ = &task;
 }
@@ -116,8 +123,10 @@ void Scheduler::switchTo(Task& target) {
   if (self.unwinding_) throw TaskUnwind{};
 }
 
-void Scheduler::endCurrent() {
+void Scheduler::endCurrent(Task& next) {
   if (inRoot()) throw MachineFault("the root context cannot end itself");
+  if (&next == current_) throw MachineFault("the task " + next.name_ + " cannot end into itself");
+  current_->endsInto_ = &next;
   throw TaskUnwind{};
 }
 
@@ -129,11 +138,9 @@ void Scheduler::destroy(Task& task) {
     task.unwinder_ = current_;
     switchTo(task);  // it unwinds (or, never started, ends at once) and comes back
   }
-  release(task);
 }
 
 void Scheduler::release(Task& task) {
-  if (lastEnded_ == &task) lastEnded_ = nullptr;
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     if (it->get() == &task) {
       tasks_.erase(it);

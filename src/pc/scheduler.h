@@ -3,6 +3,7 @@
 // AddressSanitizer annotations around each switch).
 
 #include <exception>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -21,24 +22,28 @@ class Scheduler {
   Task& current() { return *current_; }
   bool inRoot() const { return current_ == root_; }
 
-  // A new task; it starts running at its first switchTo. It returns to the
-  // root unless returnTo is set.
+  // A new task; it starts running at its first switchTo. When its body
+  // returns, control goes to the root.
   Task& create(std::string name, Task::Body body);
   // Suspends the current task and runs the target until someone switches back.
   void switchTo(Task& target);
-  // Ends the current task: its stack unwinds and control goes to returnTo.
-  [[noreturn]] void endCurrent();
-  // Unwinds a suspended task's stack and forgets it; must not be the current one.
+  // Ends the current task: its stack unwinds and control goes to `next`
+  // (the root if `next` has ended meanwhile).
+  [[noreturn]] void endCurrent(Task& next);
+  // Unwinds a suspended task's stack; must not be the current one. The task
+  // stays, finished, until it is reaped.
   void destroy(Task& task);
 
   // Unwinds every task that has not ended (but the current one).
   void destroyAll();
 
+  // Told of every task that ends (its body returned, it was ended or
+  // destroyed), on that task's own stack after it unwound.
+  void setEndListener(std::function<void(Task&)> listener) { endListener_ = std::move(listener); }
+
   // An exception that escaped a task's body, handed to the root to rethrow.
   std::exception_ptr takeEscaped();
-  // The task that ended most recently (its body returned or it was ended).
-  Task* lastEnded() const { return lastEnded_; }
-  // Forgets ended tasks that nobody refers to any more.
+  // Forgets an ended task; nobody may refer to it any more.
   void reap(const Task& task);
 
  private:
@@ -51,7 +56,7 @@ class Scheduler {
   Task* root_ = nullptr;
   Task* current_ = nullptr;
   Task* switchingFrom_ = nullptr;
-  Task* lastEnded_ = nullptr;
+  std::function<void(Task&)> endListener_;
   std::exception_ptr escaped_;
 };
 

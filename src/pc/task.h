@@ -1,7 +1,9 @@
 #pragma once
 // A task is one program of the machine (or the host's root context): a stackful
 // coroutine with its own host stack. Exactly one task runs at a time; tasks
-// change only by explicit switches inside machine calls (Scheduler).
+// change only by explicit switches inside machine calls (Machine::switchTo).
+// Each task keeps its own interrupt flag and the registers a hardware
+// interrupt finds in it.
 
 #include <boost/context/fiber.hpp>
 #include <cstddef>
@@ -12,6 +14,7 @@
 
 namespace pc {
 
+class Machine;
 class Scheduler;
 
 class Task {
@@ -23,16 +26,18 @@ class Task {
   bool finished() const { return finished_; }
   bool isRoot() const { return root_; }
 
-  // Where control goes when the body returns or the task is ended.
-  Task* returnTo = nullptr;
   // The registers a hardware interrupt finds when it arrives in this task
   // (segment registers and stack of the program that runs in it).
-  Regs context;
-  // Exit code left by the program that ran in the task.
-  int exitCode = 0;
+  const Regs& context() const { return context_; }
+  // The exit code its end left (Machine::endTask).
+  int exitCode() const { return exitCode_; }
+  // The task that last switched to this one with Machine::switchTo: the
+  // program a pop-up interrupted. nullptr if none, or if that task is gone.
+  Task* switchedFrom() const { return switchedFrom_; }
 
  private:
   friend class Scheduler;
+  friend class Machine;
   Task(std::string name, Body body, bool root)
       : name_(std::move(name)), body_(std::move(body)), root_(root) {}
 
@@ -43,6 +48,13 @@ class Task {
   bool finished_ = false;
   bool unwinding_ = false;
   Task* unwinder_ = nullptr;
+  // Where an end (Scheduler::endCurrent) sends control; the root otherwise.
+  Task* endsInto_ = nullptr;
+  Task* switchedFrom_ = nullptr;
+  Regs context_;
+  int exitCode_ = 0;
+  // The interrupt flag while the task is suspended; a new task starts with it on.
+  bool interruptFlag_ = true;
   boost::context::fiber fiber_;
   // Stack bounds, for AddressSanitizer's fiber-switch annotations.
   const void* stackBottom_ = nullptr;

@@ -45,6 +45,36 @@ TEST_F(InterruptTest, SoftwareInterruptRunsRoutineAndRestoresFlag) {
   EXPECT_TRUE(m.interruptsEnabled());
 }
 
+// The flags an interrupt pushes carry the caller's interrupt flag, and the
+// flags its routine leaves are popped as IRET pops them; a routine that
+// chains on with its own registers keeps its own frame's bit.
+TEST_F(InterruptTest, HandlerSeesTheCallersFlagAndItsReturnedFlagsAreHonoured) {
+  std::vector<bool> seen;
+  bool clearOnReturn = false;
+  m.setVector(0x60, m.romRoutine([&](Regs& r) {
+    seen.push_back((r.flags & FLAG_INTERRUPT) != 0);
+    if (clearOnReturn) r.flags = uint16_t(r.flags & ~FLAG_INTERRUPT);
+  }));
+  m.setVector(0x61, m.romRoutine([&](Regs& r) {
+    m.callInterrupt(m.vector(0x60), r);  // chained: it sees this routine's flag (off)
+    seen.push_back((r.flags & FLAG_INTERRUPT) != 0);
+  }));
+  Regs r;
+  m.int86(0x60, r);
+  m.cli();
+  m.int86(0x60, r);
+  m.sti();
+  m.int86(0x61, r);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true}));
+  EXPECT_TRUE(m.interruptsEnabled());
+  clearOnReturn = true;
+  m.int86(0x60, r);
+  EXPECT_FALSE(m.interruptsEnabled()) << "the routine returned with interrupts off";
+  m.sti();
+  m.int86(0x61, r);
+  EXPECT_TRUE(m.interruptsEnabled()) << "a chained routine's IRET does not reach the caller";
+}
+
 TEST_F(InterruptTest, MarkerBytesAreRealAndBareIretDoesNothing) {
   const Far at = m.romRoutine([](Regs&) {});
   EXPECT_EQ(m.memory().read8(at.linear()), 0xFE);

@@ -113,7 +113,7 @@ TEST_P(AbandonedHandler, LeavesInterruptsEnabledAndEnded) {
   m.setVector(uint8_t(IRQ_VECTOR_BASE + 3), m.romRoutine([&](Regs&) {
     m.sti();  // a pop-up runs with interrupts enabled, before its end of interrupt
     if (how == Abandon::THROWS) throw std::runtime_error("handler failed");
-    m.tasks().switchTo(m.tasks().root());
+    m.switchTo(m.rootTask());
   }));
   int irq4 = 0;
   m.setVector(uint8_t(IRQ_VECTOR_BASE + 4), m.romRoutine([&](Regs&) {
@@ -130,7 +130,7 @@ TEST_P(AbandonedHandler, LeavesInterruptsEnabledAndEnded) {
     t.runUntilIdle();
     ASSERT_FALSE(task.finished());
     m.setResumeTask(nullptr);
-    m.tasks().destroy(task);
+    m.destroyTask(task);
   }
   EXPECT_TRUE(m.interruptsEnabled());
   EXPECT_EQ(m.pic().inService(), 0);
@@ -160,23 +160,28 @@ TEST(InterruptFlag, RestoredWhenTheCalledRoutineFails) {
 }
 
 // A program destroys a task it left suspended, then hands control to the root
-// without ending (as staying resident under the host does): the run loop must
-// not read the destroyed task's exit code.
-TEST(DestroyedTask, IsForgottenByTheRunLoop) {
+// without halting or ending: the root has nothing to run, and no task's end
+// (the destroyed one's least of all) is taken for the end of the run.
+TEST(DestroyedTask, IsNotTheEndOfTheRun) {
   TestPc t;
   Machine& m = t.m;
-  t.boot([&] {
-    Task& self = m.tasks().current();
-    Task& other = m.tasks().create("other", [&] { m.tasks().switchTo(self); });
-    other.exitCode = 7;
-    m.tasks().switchTo(other);
-    m.tasks().destroy(other);
-    EXPECT_EQ(m.tasks().lastEnded(), nullptr);
-    m.tasks().switchTo(m.tasks().root());
+  Task& boot = t.boot([&] {
+    Task& self = m.currentTask();
+    Task& other = m.createTask("other", [&] {
+      m.switchTo(self);
+      m.endTask(self, 7);
+    });
+    m.switchTo(other);
+    m.destroyTask(other);
+    EXPECT_TRUE(other.finished());
+    m.switchTo(m.rootTask());
   });
-  const RunResult result = t.runUntilIdle();
-  EXPECT_EQ(result.stop, RunStop::EXITED);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::NOTHING);
+  EXPECT_FALSE(boot.finished());
+  m.destroyTask(boot);
+  const RunResult end = t.runUntilIdle();
+  EXPECT_EQ(end.stop, RunStop::EXITED) << "the boot task is gone";
+  EXPECT_EQ(end.exitCode, 0);
 }
 
 // Pages that a range covers only in part.

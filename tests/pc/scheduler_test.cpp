@@ -49,8 +49,8 @@ TEST(Scheduler, SuspendedTaskResumesFromAnotherTask) {
   a = &s.create("a", [&] {
     Nested(20, s, b, log);
     log.push_back("a: done");
+    s.endCurrent(b);
   });
-  a->returnTo = &b;
   s.switchTo(*a);
   EXPECT_TRUE(a->finished());
   EXPECT_TRUE(b.finished());
@@ -76,21 +76,23 @@ TEST(Scheduler, DestroyingASuspendedTaskUnwindsItsStack) {
   EXPECT_EQ(log, (std::vector<std::string>{"~inner", "~outer"}));
 }
 
-TEST(Scheduler, EndCurrentUnwindsAndGoesToReturnTarget) {
+TEST(Scheduler, EndCurrentUnwindsAndGoesToTheTaskItNames) {
   Scheduler s;
   std::vector<std::string> log;
   Task* parent = nullptr;
+  std::vector<std::string> ended;
+  s.setEndListener([&](Task& task) { ended.push_back(task.name()); });
   Task& child = s.create("child", [&] {
     Probe p{&log, "child frame"};
-    s.endCurrent();
+    s.endCurrent(*parent);
   });
   parent = &s.create("parent", [&] {
-    child.returnTo = parent;
     s.switchTo(child);
     log.push_back("parent resumed");
   });
   s.switchTo(*parent);
   EXPECT_EQ(log, (std::vector<std::string>{"~child frame", "parent resumed"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"child", "parent"}));
 }
 
 TEST(Scheduler, EscapedExceptionIsHandedToRoot) {

@@ -31,6 +31,11 @@ Dos::Dos(Machine& machine)
       driveC_(machine.config().driveC, machine.config().dataDir,
               machine.config().driveCQuotaBytes) {
   chain_.init(FIRST_MCB_SEGMENT, conventionalTop(machine.config()));
+  // Routines inside memory that is given back go with it.
+  chain_.setReleaseListener([this](uint16_t segment, uint16_t paragraphs) {
+    machine_.releaseNatives(Far{segment, 0}.linear(), uint32_t{paragraphs} * PARAGRAPH_BYTES);
+  });
+  machine_.addTaskEndListener([this](Task& task) { retire(task); });
   Memory& memory = machine_.memory();
   memory.write8(Far{DOS_SEGMENT, DOS_CRITICAL_ERROR_FLAG}, 0);
   memory.write8(Far{DOS_SEGMENT, DOS_INDOS_FLAG}, 0);
@@ -85,6 +90,10 @@ void Dos::int21(Regs& r) {
       if (!call.left) dos.leaveDos();
     }
   } exit{*this, call};
+  // As DOS does, the call runs with interrupts enabled; the caller's flag
+  // comes back with its return.
+  machine_.sti();
+  forgetEnded();
   r.setCarry(false);
   const Handler handler = table_[r.ah()];
   if (!handler) return fail(r, DOS_INVALID_FUNCTION);

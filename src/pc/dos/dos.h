@@ -98,6 +98,16 @@ class Dos {
                             uint16_t& error);
   void buildPsp(Process& process, uint16_t top, uint16_t environment);
   Process* processOfTask(const Task& task);
+  // The task a process goes back to: its parent's, or DOS's own idle task
+  // when the parent is the host's root context.
+  Task& parentTaskOf(const Process& p);
+  Task& idleTask();
+  // The steps terminate and stay resident share: the parent's vectors 22h-24h,
+  // PSP and DTA come back and 4Dh will tell `returnCode`.
+  void returnToParent(const Process& p, uint16_t returnCode);
+  // A process whose task ended or was destroyed: handles and memory go.
+  void retire(Task& task);
+  // Forgets retired processes and their tasks, at points where none of them runs.
   void forgetEnded();
   [[noreturn]] void terminate(uint8_t code, uint8_t type);
   void terminateProgram(Regs& r);
@@ -173,6 +183,7 @@ class Dos {
   DosCall* currentCall_ = nullptr;
   std::map<std::string, Program> programs_;
   std::list<Process> processes_;
+  Task* idle_ = nullptr;
   uint16_t currentPsp_ = 0;
   Far dta_;
   uint16_t returnCode_ = 0;

@@ -1,5 +1,7 @@
 // Processes: the PSP, load and execute (4Bh) as a new task, terminate (00h,
 // 4Ch, int 20h, int 23h) ending that task, stay resident (31h) suspending it.
+// A process whose task is gone, however it went, is retired: its handles and
+// memory blocks are released.
 #include <algorithm>
 
 #include "pc/dos/dos.h"
@@ -57,6 +59,26 @@ Process* Dos::processOfTask(const Task& task) {
   for (Process& p : processes_)
     if (p.task == &task && !p.ended) return &p;
   return nullptr;
+}
+
+Task& Dos::parentTaskOf(const Process& p) {
+  if (p.parentTask && !p.parentTask->isRoot() && !p.parentTask->finished()) return *p.parentTask;
+  return idleTask();
+}
+
+Task& Dos::idleTask() {
+  // DOS's own process has nothing to run: it waits, as a command line would,
+  // so that resident programs keep getting ticks, keys and the idle interrupt.
+  if (!idle_) {
+    idle_ = &machine_.createTask("DOS", [this] {
+      for (;;) {
+        Regs r;
+        machine_.int86(0x28, r);
+        machine_.halt(HaltReason::INPUT);
+      }
+    });
+  }
+  return *idle_;
 }
 
 uint16_t Dos::buildEnvironment(const Program& program, uint16_t parentEnvironment, uint16_t owner,
@@ -150,15 +172,19 @@ Process* Dos::startProcess(const Program& program, std::string_view tail, uint16
   dta_ = Far{psp, PSP_TAIL};
 
   ProgramMain main = program.main;
-  p.task = &machine_.tasks().create(program.name, [this, &p, main] {
-    const int code = main(p);
-    Regs r;
-    r.ax = uint16_t(0x4C00 | uint8_t(code));
-    machine_.int86(0x21, r);
-    terminate(uint8_t(code), EXIT_NORMAL);  // a hook of int 21h kept 4Ch from DOS
-  });
-  p.task->context.ds = p.task->context.es = p.task->context.ss = psp;
-  p.task->context.sp = 0xFFFE;
+  Regs context;
+  context.ds = context.es = context.ss = psp;
+  context.sp = 0xFFFE;
+  p.task = &machine_.createTask(
+      program.name,
+      [this, &p, main] {
+        const int code = main(p);
+        Regs r;
+        r.ax = uint16_t(0x4C00 | uint8_t(code));
+        machine_.int86(0x21, r);
+        terminate(uint8_t(code), EXIT_NORMAL);  // a hook of int 21h kept 4Ch from DOS
+      },
+      context);
   return &p;
 }
 
@@ -168,47 +194,68 @@ Task& Dos::boot(const std::string& name, const std::string& tail) {
   uint16_t error = 0;
   Process* p = startProcess(*program, tail, 0, error);
   if (!p) throw MachineFault("not enough memory to start " + name);
-  p->parentTask = &machine_.tasks().root();
-  p->task->returnTo = p->parentTask;
+  p->parentTask = &machine_.rootTask();
   machine_.setResumeTask(p->task);
   return *p->task;
 }
 
+void Dos::retire(Task& task) {
+  for (Process& p : processes_) {
+    if (p.task != &task || p.retired) continue;
+    p.ended = p.retired = true;
+    closeAllHandles(p.psp);
+    chain_.freeOwnedBy(p.psp);
+    if (currentPsp_ == p.psp) currentPsp_ = p.parentPsp;
+    if (p.execDone) *p.execDone = true;
+    p.execDone = nullptr;
+  }
+}
+
 void Dos::forgetEnded() {
-  Scheduler& tasks = machine_.tasks();
+  const Task& current = machine_.currentTask();
   for (auto it = processes_.begin(); it != processes_.end();) {
     Task* task = it->task;
-    if (!it->ended || !task || !task->finished()) {
+    if (!it->retired || task == &current) {
       ++it;
       continue;
     }
-    if (machine_.resumeTask() == task)
-      machine_.setResumeTask(tasks.inRoot() ? nullptr : &tasks.current());
-    tasks.reap(*task);
+    if (task && task->finished()) machine_.reapTask(*task);
     it = processes_.erase(it);
   }
 }
 
+void Dos::returnToParent(const Process& p, uint16_t returnCode) {
+  returnCode_ = returnCode;
+  const Memory& memory = machine_.memory();
+  machine_.setVector(0x22, memory.readFar(Far{p.psp, PSP_TERMINATE}));
+  machine_.setVector(0x23, memory.readFar(Far{p.psp, PSP_CTRL_C}));
+  machine_.setVector(0x24, memory.readFar(Far{p.psp, PSP_CRITICAL}));
+  currentPsp_ = p.parentPsp;
+  dta_ = p.parentDta;
+}
+
 void Dos::terminate(uint8_t code, uint8_t type) {
-  Task& current = machine_.tasks().current();
+  Task& current = machine_.currentTask();
   if (current.isRoot())
     throw MachineFault("a program ended in the host's own context, where no program runs");
   // The process of the current PSP, or else the one that runs in this task.
   Process* p = process(currentPsp_);
   if (!p || p->task != &current) p = processOfTask(current);
   if (!p) throw MachineFault("the task " + current.name() + " is not a program of DOS");
-  returnCode_ = uint16_t(type << 8 | code);
-  closeAllHandles(p->psp);
-  chain_.freeOwnedBy(p->psp);
-  const Memory& memory = machine_.memory();
-  machine_.setVector(0x22, memory.readFar(Far{p->psp, PSP_TERMINATE}));
-  machine_.setVector(0x23, memory.readFar(Far{p->psp, PSP_CTRL_C}));
-  machine_.setVector(0x24, memory.readFar(Far{p->psp, PSP_CRITICAL}));
-  currentPsp_ = p->parentPsp;
-  dta_ = p->parentDta;
+  Task* next = nullptr;
+  if (p->resident) {
+    // A resident program ends while it is popped up: the program it
+    // interrupted goes on; its parent's 4Bh returned long ago.
+    next = current.switchedFrom();
+    if (!next) next = &idleTask();
+    const Process* running = processOfTask(*next);
+    currentPsp_ = running ? running->psp : SYSTEM_PSP_SEGMENT;
+  } else {
+    returnToParent(*p, uint16_t(type << 8 | code));
+    next = p->parentTask && !p->parentTask->finished() ? p->parentTask : &machine_.rootTask();
+  }
   p->ended = true;
-  current.exitCode = code;
-  machine_.tasks().endCurrent();
+  machine_.endTask(*next, code);
 }
 
 void Dos::terminateProgram(Regs&) {
@@ -221,8 +268,7 @@ void Dos::exitProgram(Regs& r) {
 
 void Dos::keepProgram(Regs& r) {
   DosCall& call = *currentCall_;
-  Scheduler& tasks = machine_.tasks();
-  Task& current = tasks.current();
+  Task& current = machine_.currentTask();
   Process* p = current.isRoot() ? nullptr : processOfTask(current);
   if (!p || !p->parentTask) throw MachineFault("stay resident outside of a program's task");
   const uint16_t keep = std::max(r.dx, MIN_RESIDENT_PARAGRAPHS);
@@ -232,18 +278,16 @@ void Dos::keepProgram(Regs& r) {
   for (const MemoryBlock& block : chain_.blocks())
     if (block.segment == p->psp)
       memory.write16(Far{p->psp, PSP_MEMORY_TOP}, uint16_t(p->psp + block.size));
-  returnCode_ = uint16_t(EXIT_RESIDENT << 8 | r.al());
-  machine_.setVector(0x22, memory.readFar(Far{p->psp, PSP_TERMINATE}));
-  machine_.setVector(0x23, memory.readFar(Far{p->psp, PSP_CTRL_C}));
-  machine_.setVector(0x24, memory.readFar(Far{p->psp, PSP_CRITICAL}));
-  currentPsp_ = p->parentPsp;
-  dta_ = p->parentDta;
+  returnToParent(*p, uint16_t(EXIT_RESIDENT << 8 | r.al()));
   p->resident = true;
-  // Back to the parent, whose 4Bh returns; this task waits here until a
+  if (p->execDone) *p->execDone = true;
+  p->execDone = nullptr;
+  // Back to the parent, whose 4Bh returns (or, under the host's root, to
+  // DOS's idle task: the run goes on); this task waits here until a
   // resident kernel switches to it again.
   call.left = true;
   leaveDos();
-  tasks.switchTo(*p->parentTask);
+  machine_.switchTo(parentTaskOf(*p));
   enterDos();
   call.left = false;
 }
@@ -251,8 +295,7 @@ void Dos::keepProgram(Regs& r) {
 void Dos::execProgram(Regs& r) {
   DosCall& call = *currentCall_;
   if (r.al() != 0) return fail(r, DOS_INVALID_FUNCTION);
-  Scheduler& tasks = machine_.tasks();
-  Task& parent = tasks.current();
+  Task& parent = machine_.currentTask();
   if (parent.isRoot())
     throw MachineFault("load and execute from the host's own context; start programs with boot");
   const std::optional<std::string> name = readAsciiz(Far{r.ds, r.dx}, NAME_TEXT_MAX);
@@ -270,13 +313,23 @@ void Dos::execProgram(Regs& r) {
   Process* child = startProcess(*program, tail, environment, error);
   if (!child) return fail(r, error);
   child->parentTask = &parent;
-  child->task->returnTo = &parent;
+  bool done = false;
+  child->execDone = &done;
+  // However this call ends, the child no longer tells it.
+  struct Forget {
+    std::list<Process>& processes;
+    bool* done;
+    ~Forget() {
+      for (Process& p : processes)
+        if (p.execDone == done) p.execDone = nullptr;
+    }
+  } forget{processes_, &done};
   call.left = true;
   leaveDos();
-  tasks.switchTo(*child->task);
-  // The child ended or stayed resident.
+  machine_.switchTo(*child->task);
   enterDos();
   call.left = false;
+  if (!done) throw MachineFault("load and execute of " + *name + " resumed while the program runs");
   forgetEnded();
   r.setCarry(false);
 }

@@ -89,8 +89,10 @@ uint16_t MemoryChain::free(uint16_t segment) {
   if (!walk(chain)) return DOS_MCB_DESTROYED;
   for (Mcb& mcb : chain) {
     if (mcb.seg + 1 != segment) continue;
+    if (mcb.owner == 0) return DOS_OK;
     mcb.owner = 0;
     write(mcb);
+    released(segment, mcb.size);
     walk(chain);  // merges it with its free neighbours
     return DOS_OK;
   }
@@ -111,6 +113,8 @@ BlockResult MemoryChain::resize(uint16_t segment, uint16_t paragraphs) {
     if (paragraphs > mcb.size) {
       mcb.size = uint16_t(room);
       mcb.signature = chain[i + 1].signature;
+    } else {
+      released(uint16_t(segment + paragraphs), uint16_t(mcb.size - paragraphs));
     }
     split(mcb, paragraphs);
     write(mcb);
@@ -136,6 +140,7 @@ void MemoryChain::freeOwnedBy(uint16_t owner) {
     if (mcb.owner != owner) continue;
     mcb.owner = 0;
     write(mcb);
+    released(uint16_t(mcb.seg + 1), mcb.size);
   }
   walk(chain);
 }

@@ -5,6 +5,7 @@
 // owner's name at offset 8. Allocation is first fit; free neighbours merge.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ class MemoryChain {
   void freeOwnedBy(uint16_t owner);
   void setName(uint16_t segment, std::string_view name);
   void setOwner(uint16_t segment, uint16_t owner);
+  // Told of every run of paragraphs that stops belonging to a block (freed,
+  // or cut off a block that shrinks).
+  using ReleaseListener = std::function<void(uint16_t segment, uint16_t paragraphs)>;
+  void setReleaseListener(ReleaseListener listener) { released_ = std::move(listener); }
 
   // The blocks in address order; empty when the chain is damaged.
   std::vector<MemoryBlock> blocks();
@@ -57,7 +62,12 @@ class MemoryChain {
   // Shrinks the block to `paragraphs`, making the rest a free block after it.
   void split(Mcb& mcb, uint16_t paragraphs);
 
+  void released(uint16_t segment, uint16_t paragraphs) {
+    if (released_ && paragraphs) released_(segment, paragraphs);
+  }
+
   Memory& memory_;
+  ReleaseListener released_;
   uint16_t first_ = 0;
   uint16_t top_ = 0;
 };

@@ -19,10 +19,12 @@ struct Process {
   uint16_t parentPsp = 0;
   std::string tail;  // the command tail text (without its length byte and CR)
   Task* task = nullptr;
-  Task* parentTask = nullptr;
-  Far parentDta;  // the parent's DTA, put back when this process ends
+  Task* parentTask = nullptr;  // suspended in its 4Bh call while this process runs
+  Far parentDta;               // the parent's DTA, put back when this process ends
   bool resident = false;
-  bool ended = false;
+  bool ended = false;        // terminated: no longer a live process
+  bool retired = false;      // its task is gone and its memory and handles released
+  bool* execDone = nullptr;  // the parent's 4Bh call, told when this process leaves it
 };
 
 // A native program: runs as a task, returns its exit code (as function 4Ch

@@ -130,21 +130,8 @@ TEST_F(ConsoleTest, ChildStartsOutsideDosAndItsParentsCallCountsAgainAfter) {
     return 0;
   });
   runProgram([&](Process& self) {
-    Regs shrink;
-    shrink.ax = 0x4A00;
-    shrink.es = self.psp;
-    shrink.bx = 0x100;
-    call(shrink);
-    m().memory().writeBlock(Far{self.psp, 0x100}.linear(),
-                            std::span(reinterpret_cast<const uint8_t*>("CHILD"), 6));
-    m().memory().write16(Far{self.psp, 0x200}, 0);
-    m().memory().writeFar(Far{self.psp, 0x202}, Far{self.psp, 0x80});
-    Regs r;
-    r.ax = 0x4B00;
-    r.ds = r.es = self.psp;
-    r.dx = 0x100;
-    r.bx = 0x200;
-    call(r);
+    shrink(self);
+    exec(self, "CHILD");
     counts.push_back(dos().inDosCount());
     return 0;
   });

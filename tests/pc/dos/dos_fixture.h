@@ -125,6 +125,34 @@ class DosTest : public ::testing::Test {
     return out;
   }
 
+  // Runs `name` with `tail` from inside the calling program, as 4Bh.
+  Regs exec(Process& self, const std::string& name, const std::string& tail = "") {
+    Memory& memory = m().memory();
+    const uint16_t seg = self.psp;
+    const uint16_t nameAt = 0x100, tailAt = 0x180, blockAt = 0x200;
+    for (size_t i = 0; i <= name.size(); ++i)
+      memory.write8(Far{seg, uint16_t(nameAt + i)}, i < name.size() ? uint8_t(name[i]) : 0);
+    memory.write8(Far{seg, tailAt}, uint8_t(tail.size()));
+    for (size_t i = 0; i < tail.size(); ++i)
+      memory.write8(Far{seg, uint16_t(tailAt + 1 + i)}, uint8_t(tail[i]));
+    memory.write16(Far{seg, blockAt}, 0);
+    memory.writeFar(Far{seg, uint16_t(blockAt + 2)}, Far{seg, tailAt});
+    Regs r;
+    r.ax = 0x4B00;
+    r.ds = r.es = seg;
+    r.dx = nameAt;
+    r.bx = blockAt;
+    return call(r);
+  }
+  // Gives back all but `keep` paragraphs of the program's block (room for children).
+  void shrink(Process& self, uint16_t keep = 0x100) {
+    Regs r;
+    r.ax = 0x4A00;
+    r.es = self.psp;
+    r.bx = keep;
+    ASSERT_FALSE(call(r).carry());
+  }
+
   // Runs `body` as the boot program and lets the machine run until it ends or waits.
   RunResult runProgram(std::function<int(Process&)> body, const std::string& tail = "") {
     dos().registerProgram("TEST", std::move(body));

@@ -258,26 +258,8 @@ TEST_F(FileTest, FilesLeftOpenAreClosedWhenTheirProgramEnds) {
     return 0;
   });
   runProgram([&](Process& self) {
-    Regs shrink;
-    shrink.ax = 0x4A00;
-    shrink.es = self.psp;
-    shrink.bx = 0x100;
-    call(shrink);
-    for (int round = 0; round < 3; ++round) {
-      Memory& memory = m().memory();
-      const char name[] = "LEAKY";
-      for (size_t i = 0; i < sizeof name; ++i)
-        memory.write8(Far{self.psp, uint16_t(0x100 + i)}, uint8_t(name[i]));
-      memory.write8(Far{self.psp, 0x180}, 0);
-      memory.write16(Far{self.psp, 0x200}, 0);
-      memory.writeFar(Far{self.psp, 0x202}, Far{self.psp, 0x180});
-      Regs r;
-      r.ax = 0x4B00;
-      r.ds = r.es = self.psp;
-      r.dx = 0x100;
-      r.bx = 0x200;
-      EXPECT_FALSE(call(r).carry());
-    }
+    shrink(self);
+    for (int round = 0; round < 3; ++round) EXPECT_FALSE(exec(self, "LEAKY").carry());
     // The parent's own table is untouched: all its handles are still free.
     EXPECT_EQ(open("ONE", 0).ax, 5);
     return 0;

@@ -5,36 +5,7 @@
 namespace pc {
 namespace {
 
-class ProcessTest : public DosTest {
- protected:
-  // Runs `name` with `tail` from inside the calling program, as 4Bh.
-  Regs exec(Process& self, const std::string& name, const std::string& tail) {
-    Memory& memory = m().memory();
-    const uint16_t seg = self.psp;
-    const uint16_t nameAt = 0x100, tailAt = 0x180, blockAt = 0x200;
-    for (size_t i = 0; i <= name.size(); ++i)
-      memory.write8(Far{seg, uint16_t(nameAt + i)}, i < name.size() ? uint8_t(name[i]) : 0);
-    memory.write8(Far{seg, tailAt}, uint8_t(tail.size()));
-    for (size_t i = 0; i < tail.size(); ++i)
-      memory.write8(Far{seg, uint16_t(tailAt + 1 + i)}, uint8_t(tail[i]));
-    memory.write16(Far{seg, blockAt}, 0);
-    memory.writeFar(Far{seg, uint16_t(blockAt + 2)}, Far{seg, tailAt});
-    Regs r;
-    r.ax = 0x4B00;
-    r.ds = r.es = seg;
-    r.dx = nameAt;
-    r.bx = blockAt;
-    return call(r);
-  }
-  // Gives back all but `keep` paragraphs of the program's block.
-  void shrink(Process& self, uint16_t keep) {
-    Regs r;
-    r.ax = 0x4A00;
-    r.es = self.psp;
-    r.bx = keep;
-    ASSERT_FALSE(call(r).carry());
-  }
-};
+using ProcessTest = DosTest;
 
 TEST_F(ProcessTest, ChildGetsAPspAndTheParentResumesWithItsExitCode) {
   std::vector<std::string> log;
@@ -170,11 +141,11 @@ TEST_F(ProcessTest, ResidentProgramKeepsItsParagraphsAndItsTaskWaitsToBeResumed)
     // Resumed by a kernel that switched to this task.
     log.push_back("tsr resumed in its 31h call");
     EXPECT_EQ(dos().inDosCount(), 0);
-    m().tasks().switchTo(*parentTask);
+    m().switchTo(*parentTask);
     return 0;
   });
   runProgram([&](Process& self) {
-    parentTask = &m().tasks().current();
+    parentTask = &m().currentTask();
     shrink(self, 0x100);
     EXPECT_FALSE(exec(self, "TSR", "").carry());
     log.push_back("parent resumed");
@@ -195,7 +166,7 @@ TEST_F(ProcessTest, ResidentProgramKeepsItsParagraphsAndItsTaskWaitsToBeResumed)
     EXPECT_NE(resident, nullptr);
     if (!resident) return 1;
     EXPECT_FALSE(resident->finished());
-    m().tasks().switchTo(*resident);
+    m().switchTo(*resident);
     log.push_back("parent again");
     return 0;
   });
