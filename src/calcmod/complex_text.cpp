@@ -11,24 +11,24 @@ namespace calcmod {
 
 namespace {
 
-std::string Part(float value, bool imaginary) {
-  if (value < 0) return NumberToText(value);
-  std::string part = imaginary ? "+" : "";
-  return part += NumberToTextNoBlank(value);
+// One part of the text, its digits rounded to `digits` significant digits:
+// the real part bare, the imaginary one with its sign.
+std::string Part(float value, bool imaginary, int digits = SINGLE_DIGITS) {
+  std::string text = NumberToText(value, digits);
+  if (value < 0) return text;
+  text.erase(0, 1);
+  if (imaginary) text.insert(0, 1, '+');
+  return text;
 }
 
-std::string Shorten(std::string part) {
-  while (part.size() > COMPLEX_PART_LIMIT) {
-    const std::size_t e = part.find('E');
-    if (e == std::string::npos) {
-      part.pop_back();
-    } else if (e > 0) {
-      part.erase(e - 1, 1);
-    } else {
-      break;  // cannot happen for a general form; never loop forever
-    }
-  }
-  return part;
+// A part longer than its share of the line is rounded to one significant
+// digit fewer at a time, so that the shorter text still reads back as the
+// value rounded; trailing zeros go as in any general form.
+std::string ShortPart(float value, bool imaginary) {
+  std::string text = Part(value, imaginary);
+  for (int digits = SINGLE_DIGITS - 1; text.size() > COMPLEX_PART_LIMIT && digits >= 1; --digits)
+    text = Part(value, imaginary, digits);
+  return text;
 }
 
 // A sign right after an exponent letter that follows a digit or point, as
@@ -48,8 +48,8 @@ std::string ComplexToText(const Complex& value) {
   std::string re = Part(value.re, false);
   std::string im = Part(value.im, true);
   if (re.size() + im.size() + 1 > COMPLEX_TEXT_LIMIT) {
-    re = Shorten(re);
-    im = Shorten(im);
+    re = ShortPart(value.re, false);
+    im = ShortPart(value.im, true);
   }
   return re + im + "i";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The text form of a complex number: "3+4i", "1.5-2.25i", each part in the
 // single-precision general form. A text longer than 25 characters has its
-// long parts shortened to 12 characters by dropping last mantissa digits.
+// long parts rounded to fewer significant digits until each fits in 12
+// characters.
 
 #include <cstdint>
 #include <string>

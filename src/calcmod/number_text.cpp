@@ -120,14 +120,15 @@ std::string Layout(const Decimal& d, int limit, char letter) {
   return text.append(std::to_string(std::abs(shown)));
 }
 
+// `digits` significant digits at most, laid out by the type's `limit`.
 template <typename T>
-std::string GeneralForm(T value, int limit, char letter) {
+std::string GeneralForm(T value, int limit, char letter, int digits) {
   if (std::isnan(value)) throw RunTimeError(ERR_ILLEGAL_FUNCTION_CALL);
   if (std::isinf(value)) throw RunTimeError(ERR_OVERFLOW);
   // Negative zero is not negative: it shows as " 0".
   const char sign = value < 0 ? '-' : ' ';
   std::string text(1, sign);
-  return text.append(Layout(RoundedDigits(std::fabs(value), limit), limit, letter));
+  return text.append(Layout(RoundedDigits(std::fabs(value), digits), limit, letter));
 }
 
 std::string DropBlank(std::string text) {
@@ -138,10 +139,13 @@ std::string DropBlank(std::string text) {
 }  // namespace
 
 std::string NumberToText(double value) {
-  return GeneralForm(value, DOUBLE_DIGITS, 'D');
+  return GeneralForm(value, DOUBLE_DIGITS, 'D', DOUBLE_DIGITS);
 }
 std::string NumberToText(float value) {
-  return GeneralForm(value, SINGLE_DIGITS, 'E');
+  return GeneralForm(value, SINGLE_DIGITS, 'E', SINGLE_DIGITS);
+}
+std::string NumberToText(float value, int digits) {
+  return GeneralForm(value, SINGLE_DIGITS, 'E', std::clamp(digits, 1, SINGLE_DIGITS));
 }
 std::string NumberToTextNoBlank(double value) {
   return DropBlank(NumberToText(value));

@@ -18,6 +18,10 @@ inline constexpr int SINGLE_DIGITS = 7;
 std::string NumberToText(double value);
 std::string NumberToText(float value);
 
+// The single-precision general form with its digits rounded to at most
+// `digits` (1 to 7) significant digits; the notation is chosen as for 7.
+std::string NumberToText(float value, int digits);
+
 // The general form without its sign position for values that are not
 // negative (" 12" gives "12", "-12" stays "-12").
 std::string NumberToTextNoBlank(double value);

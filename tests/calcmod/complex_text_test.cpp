@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace calcmod {
 namespace {
@@ -21,8 +24,11 @@ TEST(ComplexToText, PartsAndShortening) {
       {{-0.0f, -0.0f}, "0+0i"},
       {{0.5f, 0.1f}, ".5+.1i"},
       {{1234567, -7654321}, "1234567-7654321i"},
-      {{-1.234567e20f, -1.234567e20f}, "-1.23456E+20-1.23456E+20i"},
-      {{1.234567e20f, 1.234567e20f}, "1.234567E+20+1.23456E+20i"},  // 25: only the long part
+      // Too long: each long part is rounded to fewer digits, never cut.
+      {{-1.234567e20f, -1.234567e20f}, "-1.23457E+20-1.23457E+20i"},
+      {{1.234567e20f, 1.234567e20f}, "1.234567E+20+1.23457E+20i"},  // 25: only the long part
+      {{-1.313486e14f, -1.341801e9f}, "-1.31349E+14-1.3418E+09i"},  // trailing zero dropped
+      {{-9.999999e20f, -9.999999e-20f}, "-1E+21-1E-19i"},           // the carry moves the exponent
       {{-1.234567e-30f, 5}, "-1.234567E-30+5i"},                    // short enough: kept
   };
   for (const Case& c : cases) {
@@ -71,6 +77,54 @@ TEST(TextToComplex, ErrorsLeaveTheResult) {
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_EQ(z.re, 7) << c.text;
     EXPECT_EQ(z.im, 8) << c.text;
+  }
+}
+
+// The digits of a part ("-1.2345E+20", "+3.5") read back within half a unit
+// of their last digit, and no mantissa ends in a zero after its point.
+void ExpectPartShowsValue(const std::string& part, float value, float back) {
+  const std::size_t e = part.find('E');
+  const std::string mantissa = part.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  if (point != std::string::npos) {
+    EXPECT_NE(mantissa.back(), '0') << part;
+  }
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::stoi(part.substr(e + 1));
+  const double halfUnit = 0.5 * std::pow(10.0, exponent - decimals);
+  const double ulp = std::nextafter(std::fabs(value), INFINITY) - std::fabs(value);
+  EXPECT_LE(std::fabs(static_cast<double>(back) - value), halfUnit + ulp)
+      << part << " of " << value;
+}
+
+TEST(ComplexText, EveryShownTextReadsBackAsTheValueShown) {
+  // Long parts of every magnitude and sign, so that most texts are shortened.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int n = 0; n < 2000; ++n) {
+    auto part = [&next] {
+      const float mantissa = 1.0f + static_cast<float>(next() % 9000000) / 1000000.0f;
+      const float value = mantissa * std::pow(10.0f, static_cast<float>(next() % 70) - 35.0f);
+      return next() % 2 ? -value : value;
+    };
+    const Complex v{part(), part()};
+    const std::string text = ComplexToText(v);
+    ASSERT_LE(text.size(), COMPLEX_TEXT_LIMIT) << text;
+    Complex back{};
+    int16_t error = -1;
+    TextToComplex(text, back, error);
+    ASSERT_EQ(error, 0) << text;
+    // The imaginary part starts at the last sign that is not an exponent's.
+    std::size_t split = text.size() - 1;
+    while (split > 0 && !((text[split] == '+' || text[split] == '-') && text[split - 1] != 'E'))
+      --split;
+    ExpectPartShowsValue(text.substr(0, split), v.re, back.re);
+    ExpectPartShowsValue(text.substr(split, text.size() - split - 1), v.im, back.im);
+    EXPECT_EQ(ComplexToText(back), text);
   }
 }
 
