@@ -11,6 +11,7 @@
 #include "calcmod/time_arithmetic.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/number_entry.h"
 #include "engine/window_fields.h"
 
 namespace engine {
@@ -217,7 +218,7 @@ KeyResult DateTimeModeKey(Calculator& c, int16_t key) {
   if (mode == 0) {
     ResetModes(s);
     mode = -1;
-    s.FixDigits = 0;
+    SetFixDigits(c, 0);
   }
   if (mode == DIFF) {
     mode = MATH;

@@ -167,12 +167,14 @@ void ApplyFunction(CalcState& s) {
   }
 }
 
-// The current value in the current base; Hex and Oct stay within 0 to
-// 2147483647 so that the text reads back as the same value.
+// The current value in the current base. In Hex and Oct a negative value is
+// first raised by 65536 (-1 shows FFFF); one still negative shows as its
+// 32-bit two's complement (-69999 shows FFFFEE91). Beyond the 32-bit range
+// the digits raise an overflow.
 void ShowInBase(CalcState& s) {
   if (s.HexMode || s.OctMode) {
     double value = calcmod::RaiseNegative(s.DisplayValue);
-    if (value < 0 || value > BASE_MAX) throw RunTimeError(calcmod::ERR_OVERFLOW);
+    if (value > BASE_MAX) throw RunTimeError(calcmod::ERR_OVERFLOW);
     s.DisplayValue = value;
     s.DisplayText = s.HexMode ? calcmod::HexText(value) : calcmod::OctText(value);
   } else if (s.BinMode) {

@@ -100,7 +100,7 @@ KeyResult LogNKey(Calculator& c, int16_t) {
   if (s.ComplexMode || !s.DecimalMode || s.LogBasePrompt) return KeyResult::DONE;
   s.LogBaseText.clear();
   s.LogBasePrompt = true;
-  s.FixDigits = -1;
+  SetFixDigits(c, -1);
   c.LogStep();
   ShowPrompt(c, BASE_PROMPT, "");
   return KeyResult::COMMON_END;

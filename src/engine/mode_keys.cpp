@@ -9,6 +9,7 @@
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/number_entry.h"
 #include "engine/text_helpers.h"
 #include "engine/window_fields.h"
 
@@ -45,12 +46,19 @@ double CurrentValue(const CalcState& s) {
   return shown;
 }
 
+// A mode key drops the chain: the next = takes the entry on the display
+// (typed after the key or shown by it) instead of an emptied accumulator.
+void StartNewChain(CalcState& s) {
+  s.Accumulator = s.Operand = 0;
+  s.LeftOperand = false;
+}
+
 // Leaves the current mode for a decimal one (Float, Deg, Stats).
 void ToDecimal(CalcState& s) {
   s.PendingOp = 40;
   s.DisplayValue = CurrentValue(s);
   ShowAsDecimal(s, s.HexMode, s.OctMode);
-  s.Accumulator = s.Operand = 0;
+  StartNewChain(s);
   ResetModes(s);
 }
 
@@ -95,7 +103,7 @@ KeyResult DecimalKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
   ToDecimal(s);
   s.DegMode = s.DecimalMode = true;
-  if (key == 63) s.FixDigits = -1;
+  if (key == 63) SetFixDigits(c, -1);
   ShowAsDecimal(s, false, false);
   return ModeChanged(c, key == 63 ? "Float" : "Deg");
 }
@@ -106,11 +114,11 @@ KeyResult BaseKey(Calculator& c, int16_t key) {
   s.DisplayValue = CurrentValue(s);
   s.FunctionCode = key;
   if (!Evaluate(c)) return KeyResult::DONE;
-  s.Accumulator = s.Operand = 0;
+  StartNewChain(s);
   ResetModes(s);
   static constexpr std::string_view WORDS[] = {"Bin", "Oct", "", "Hex"};
   (key == TO_BIN ? s.BinMode : key == TO_OCT ? s.OctMode : s.HexMode) = true;
-  s.FixDigits = 0;
+  SetFixDigits(c, 0);
   return ModeChanged(c, WORDS[key - TO_BIN]);
 }
 
@@ -128,7 +136,7 @@ KeyResult ComplexModeKey(Calculator& c, int16_t) {
   if (s.ComplexMode) return KeyResult::DONE;
   ResetModes(s);
   s.ComplexMode = s.DecimalMode = true;
-  s.FixDigits = -1;
+  SetFixDigits(c, -1);
   return ModeChanged(c, "Complex");
 }
 
@@ -137,7 +145,7 @@ KeyResult StatsModeKey(Calculator& c, int16_t) {
   if (s.StatsMode) return KeyResult::DONE;
   ToDecimal(s);
   s.StatsMode = s.DecimalMode = s.RadMode = true;
-  s.FixDigits = -1;
+  SetFixDigits(c, -1);
   ShowAsDecimal(s, false, false);
   return ModeChanged(c, "Stats");
 }

@@ -125,19 +125,32 @@ void ShowEntry(Calculator& c) {
     FormatFix(c);
 }
 
+void SetFixDigits(Calculator& c, int16_t digits) {
+  CalcState& s = c.s;
+  s.FixDigits = digits;
+  if (s.FixPrompt) {
+    s.FixPrompt = false;
+    ShowStatusLine(c);
+  }
+}
+
 KeyResult DigitKey(Calculator& c, char digit) {
   CalcState& s = c.s;
   if (DateOrTimeMode(s)) return DateTimeDigit(c, digit);
   if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
   if (s.BinMode && digit > '1') return KeyResult::DONE;
+  // 8 and 9 in Oct change nothing but still end as a key: the next Clear is
+  // a Clear Entry, not the second of a CLear all.
   if (s.OctMode && digit > '7') {
     ShowDisplayField(c);
-    return KeyResult::DONE;
+    return KeyResult::COMMON_END;
   }
   int value = digit - '0';
   if (s.FixPrompt) {
+    // A second digit is taken only behind a single one, up to 15 decimals.
     int next = s.FixDigits * 10 + value;
-    if (s.FixDigits <= 9 && next <= 15) s.FixDigits = static_cast<int16_t>(next);
+    if (s.FixDigits >= 0 && s.FixDigits <= 9 && next <= MAX_FIX_DIGITS)
+      s.FixDigits = static_cast<int16_t>(next);
     ShowPrompt(c, FIXED_PROMPT, std::to_string(s.FixDigits));
     return KeyResult::COMMON_END;
   }

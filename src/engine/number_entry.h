@@ -26,4 +26,10 @@ void ShowEntry(Calculator& c);
 void ShowIndexPrompt(Calculator& c);
 bool ImaginaryStarted(const CalcState& s);
 
+// The most decimals Fix takes.
+inline constexpr int16_t MAX_FIX_DIGITS = 15;
+// A key that sets FixDigits (a mode key, LogN) first ends an open Fix entry,
+// so that no later digit lands in FixDigits.
+void SetFixDigits(Calculator& c, int16_t digits);
+
 }  // namespace engine

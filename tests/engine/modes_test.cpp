@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "extra_keys.h"
 
 namespace engine {
 namespace {
@@ -49,13 +50,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Fix 3 = C 1.5 +/-", "-1.500"}, Case{"Fix 2 = C 1 / 3 =", ".33"},
                       Case{"Fix 1 6", "Fixed = 1"}, Case{"Fix 2 = C 1.25 Exp 3", "1.25D+3"}));
 
-INSTANTIATE_TEST_SUITE_P(Memory, ModeTest,
-                         ::testing::Values(Case{"7 Sto C C Rcl", "7"}, Case{"7 Sto C 3 Exc", "7"},
-                                           Case{"7 Sto C 3 Exc Rcl", "3"},
-                                           Case{"Hex FF Sto C C Rcl", "FF"},
-                                           Case{"Bin C 101 Sto C C Rcl", "0000000000000101"},
-                                           Case{"Complex 1 i 2 Sto C C Rcl", "1+2i"},
-                                           Case{"2 Sto x^y Rcl", "Power = 2"}));
+// A mode key ends the chain and an open Fix entry: what is typed next is a
+// new entry, and = takes it.
+INSTANTIATE_TEST_SUITE_P(
+    AfterModeKey, ModeTest,
+    ::testing::Values(Case{"Fix Stats 4 = C 12 + 3 =", "15"},
+                      Case{"Fix Stats 4 = C 1 / 3 =", ".333333333333333"},
+                      Case{"Fix Float 4 = C 1 / 8 =", ".125"}, Case{"Fix Hex 4 4 4 4 4", "44444"},
+                      Case{"8 / 2 = Float 5 =", "45"}, Case{"8 / 2 = Stats 5 =", "45"},
+                      Case{"8 / 2 = Deg 5 =", "45"}, Case{"8 / 2 = Hex 5 =", "45"},
+                      Case{"Hex 8 / 2 = Oct 5 =", "45"}));
+
+// Oct's 8 and 9 are keys like any other: the Clear after them is a second
+// Clear Entry, and the pending 5 + survives.
+INSTANTIATE_TEST_SUITE_P(OctDigits, ModeTest,
+                         ::testing::Values(Case{"Oct 5 + C 8 C 3 =", "10"},
+                                           Case{"Oct 5 + C 9 C 3 =", "10"}));
+
+// Below -65536 the raised value is still negative and shows as its 32-bit
+// two's complement; beyond 32 bits it overflows.
+INSTANTIATE_TEST_SUITE_P(
+    NegativeBaseResults, ModeTest,
+    ::testing::Values(Case{"Hex 1 - 11170 =", "FFFFEE91"}, Case{"Oct 1 - 210560 =", "37777767221"},
+                      Case{"Hex 1 - 10002 =", "FFFFFFFF"}, Case{"Hex 1 - 10001 =", "0"},
+                      Case{"Hex 1 - 2 =", "FFFF"},
+                      Case{"Hex 0 - 7FFFFFFF - 7FFFFFFF =", "Error 6:  OverFlow"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Memory, ModeTest,
+    ::testing::Values(Case{"7 Sto C C Rcl", "7"}, Case{"7 Sto C 3 Exc", "7"},
+                      Case{"7 Sto C 3 Exc Rcl", "3"}, Case{"Hex FF Sto C C Rcl", "FF"},
+                      Case{"Bin C 101 Sto C C Rcl", "0000000000000101"},
+                      Case{"Complex 1 i 2 Sto C C Rcl", "1+2i"}, Case{"2 Sto x^y Rcl", "Power = 2"},
+                      // A typed 0 is exchanged as a value; without
+                      // an entry the accumulator is.
+                      Case{"5 Sto C C 7 + 0 Exc", "5"}, Case{"5 Sto C C 7 + 0 Exc Rcl", "0"},
+                      Case{"5 Sto C C 7 + Exc Rcl", "7"}));
 
 INSTANTIATE_TEST_SUITE_P(Complex, ModeTest,
                          ::testing::Values(Case{"Complex 1 i 2 + 3 i 4 =", "4+6i"},
@@ -66,6 +96,46 @@ INSTANTIATE_TEST_SUITE_P(Complex, ModeTest,
                                            Case{"Complex 0 i 0 1/n",
                                                 "Error 11: complex <> \xF1"
                                                 "0\xF1"}));
+
+struct FixEndCase {
+  const char* key;
+  int16_t fixDigits;
+  const char* statusFix;  // the Fix field of the status line
+};
+
+class FixEntryEnd : public EngineTest, public ::testing::WithParamInterface<FixEndCase> {};
+
+// Every key that sets FixDigits ends an open Fix entry first and redraws the
+// status line; the digits typed afterwards never reach FixDigits.
+TEST_P(FixEntryEnd, KeyThatSetsFixDigitsEndsTheEntry) {
+  Keys(ExtraKeys(std::string("Fix 1 ") + GetParam().key));
+  EXPECT_FALSE(s.FixPrompt);
+  EXPECT_EQ(s.FixDigits, GetParam().fixDigits);
+  EXPECT_EQ(StatusLine().substr(18, 5), GetParam().statusFix) << StatusLine();
+  Keys("4 4 4 4 4");
+  EXPECT_EQ(s.FixDigits, GetParam().fixDigits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FixEntryEnd,
+    ::testing::Values(FixEndCase{"Float", -1, "Float"}, FixEndCase{"Stats", -1, "Float"},
+                      FixEndCase{"Complex", -1, "Float"}, FixEndCase{"LogN", -1, "Float"},
+                      FixEndCase{"Hex", 0, " Fix "}, FixEndCase{"Oct", 0, " Fix "},
+                      FixEndCase{"Bin", 0, " Fix "}, FixEndCase{"Date", 0, " Fix "},
+                      FixEndCase{"Time", 0, " Fix "}));
+
+TEST_F(EngineTest, TypedFixValueStaysWithinItsRange) {
+  Keys("Fix 1 5 9");
+  EXPECT_EQ(s.FixDigits, 15);
+  EXPECT_EQ(DisplayTrimmed(), "Fixed = 15");
+}
+
+TEST_F(EngineTest, StatsAddStoresTheNumberTypedAfterTheModeKey) {
+  Keys(ExtraKeys("8 / 2 = Stats Edit 5 ="));
+  EXPECT_EQ(s.StatArray[0], 1);
+  EXPECT_EQ(s.StatArray[1], 45);
+  EXPECT_EQ(logger.steps.back().displayLine, std::string(23, ' ') + "45");
+}
 
 TEST_F(EngineTest, ComplexInvalidNumberLine) {
   Keys("Complex +");
