@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "calcmod/function_codes.h"
+
 namespace calcmod {
 
-inline constexpr int16_t EQUALS_KEY = 40;
 // Texts of this length or longer are neither rewritten nor shown.
 inline constexpr std::size_t FIX_TEXT_LIMIT = 26;
 

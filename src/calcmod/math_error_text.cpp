@@ -1,5 +1,6 @@
 #include "calcmod/math_error_text.h"
 
+#include "calcmod/function_codes.h"
 #include "calcmod/number_text.h"
 #include "calcmod/run_time_error.h"
 
@@ -14,11 +15,10 @@ struct CodeSuffix {
 
 // Functions with a suffix of their own, whatever the error.
 constexpr CodeSuffix FUNCTION_SUFFIXES[] = {
-    {8, ": where x <= +1"},   {9, ": -1 >= x >= +1"},    {36, ": LogN(x) x <= 0"},
-    {31, ": LogE(x) x <= 0"}, {26, ": Log10(x) x <= 0"}, {-36, ": LogN(x) n <= 0"},
+    {COS_KEY, ": where x <= +1"},     {TAN_KEY, ": -1 >= x >= +1"},
+    {LOGN_KEY, ": LogN(x) x <= 0"},   {LOGE_KEY, ": LogE(x) x <= 0"},
+    {LOG10_KEY, ": Log10(x) x <= 0"}, {LOGN_BASE_CODE, ": LogN(x) n <= 0"},
 };
-
-constexpr int16_t ROOT_KEY = 16;
 
 struct ErrorSuffix {
   int16_t errorNumber;

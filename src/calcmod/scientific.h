@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "calcmod/function_codes.h"
+
 namespace calcmod {
 
 inline constexpr double ANGLE_PI = 3.141592653589;
@@ -15,10 +17,6 @@ inline constexpr double DEGREES_PER_RADIAN = 57.2957795130823;
 inline constexpr double DEGREES_PER_GRAD = 0.9;
 inline constexpr double HALF_PI = 1.5707963267945;
 inline constexpr double LN_10 = 2.30258509299405;
-
-inline constexpr int16_t SIN_KEY = 7;
-inline constexpr int16_t COS_KEY = 8;
-inline constexpr int16_t TAN_KEY = 9;
 
 enum class AngleUnit { RADIANS, DEGREES, GRADS };
 

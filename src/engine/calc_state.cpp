@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 
 namespace engine {
 
@@ -11,7 +12,6 @@ namespace {
 constexpr int LEFT_COLS[5] = {10, 16, 22, 28, 34};
 constexpr int RIGHT_COLS[5] = {42, 48, 54, 60, 66};
 constexpr int KEY_WIDTH = 5;
-constexpr int16_t EQUALS_KEY = 40;
 
 void PlaceKey(CalcState& s, int row, int col, int16_t code) {
   for (int c = col; c < col + KEY_WIDTH; ++c) s.KeyMap[row][c] = code;
@@ -23,7 +23,7 @@ void BuildKeyMap(CalcState& s) {
   std::memset(s.KeyMap, 0, sizeof s.KeyMap);
   // Left block: odd rows 7 to 23, numbered row by row from 1; the equals key
   // is three rows high, so row 23 has no key of its own under column 34.
-  int16_t code = 1;
+  int16_t code = ARC_KEY;
   for (int row = 7; row <= 23; row += 2) {
     for (int col : LEFT_COLS) {
       if (row == 23 && col == 34) break;
@@ -33,7 +33,7 @@ void BuildKeyMap(CalcState& s) {
   PlaceKey(s, 22, 34, EQUALS_KEY);
   PlaceKey(s, 23, 34, EQUALS_KEY);
   // Right block: even rows 12 to 22 from 45; row 18 has keys only in the middle.
-  code = 45;
+  code = PASTE_KEY;
   for (int row = 12; row <= 22; row += 2) {
     for (int i = 0; i < 5; ++i) {
       if (row == 18 && (i == 0 || i == 4)) continue;

@@ -28,8 +28,6 @@ inline constexpr int DISPLAY_WIDTH = 25;
 inline constexpr int SCREEN_WORDS = 4002;
 inline constexpr int RANDOM_WORDS = 100;
 
-inline constexpr int16_t BACKSPACE_KEY = 100;
-
 using DisplayTextT = FixedText<64>;
 using FieldText = FixedText<32>;
 using ShortText = FixedText<24>;

@@ -3,6 +3,7 @@
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/stats_keys.h"
 #include "engine/window_fields.h"
 
@@ -78,7 +79,7 @@ KeyResult ClearKey(Calculator& c, int16_t) {
   s.ExponentEntry = false;
   ShowRight(c, s.MessageText.view());
   c.LogStep();
-  s.LastKeyCode = 5;
+  s.LastKeyCode = CLEAR_KEY;
   if (s.ComplexMode) {
     s.DisplayText.clear();
     ShowDisplayField(c);

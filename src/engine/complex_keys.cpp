@@ -12,6 +12,7 @@
 #include "calcmod/text_to_number.h"
 #include "engine/commands.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/number_entry.h"
 #include "engine/window_fields.h"
 
@@ -45,15 +46,15 @@ void ClearWorkRegisters(CalcState& s) {
 
 std::string_view OperatorSymbol(int16_t op) {
   switch (op) {
-    case 11:
+    case POWER_KEY:
       return "^";
-    case 20:
+    case DIVIDE_KEY:
       return DIVIDE_SYMBOL;
-    case 25:
+    case TIMES_KEY:
       return "x";
-    case 30:
+    case MINUS_KEY:
       return "-";
-    case 35:
+    case PLUS_KEY:
       return "+";
     default:
       return "";
@@ -68,9 +69,9 @@ struct ComplexFunction {
 };
 
 constexpr ComplexFunction COMPLEX_FUNCTIONS[] = {
-    {12, "Complex Exp Function", ": Complex Exp", calcmod::ComplexExp},
-    {31, "Complex Log", ": Magnitude <> 0", calcmod::ComplexLog},
-    {21, "Complex Reciprocal",
+    {EXP_KEY, "Complex Exp Function", ": Complex Exp", calcmod::ComplexExp},
+    {LOGE_KEY, "Complex Log", ": Magnitude <> 0", calcmod::ComplexLog},
+    {RECIPROCAL_KEY, "Complex Reciprocal",
      ": complex <> \xF1"
      "0\xF1"
      "0i",
@@ -124,7 +125,7 @@ KeyResult ComplexPowerKey(Calculator& c, int16_t) {
   bool readable = ReadComplex(c, s.DisplayText.view(), s.ComplexC);
   s.RealPartText.clear();
   if (!readable) return KeyResult::DONE;
-  s.ComplexPendingOp = 11;
+  s.ComplexPendingOp = POWER_KEY;
   s.DisplayText.clear();
   ShowDisplayField(c);
   ShiftOperands(s);
@@ -184,7 +185,7 @@ KeyResult ComplexOperatorKey(Calculator& c, int16_t key) {
   }
   s.TapeOperator = s.ComplexEquals ? std::string_view("=") : OperatorSymbol(s.ComplexPendingOp);
   s.ComplexEquals = false;
-  if (key == 40) {
+  if (key == EQUALS_KEY) {
     key = s.ComplexPendingOp;
     s.ComplexEquals = true;
   }
@@ -195,35 +196,35 @@ KeyResult ComplexOperatorKey(Calculator& c, int16_t key) {
     int16_t op = s.ComplexPendingOp;
     int16_t error = RunComplex([&](int16_t& e) {
       switch (op) {
-        case 11:
+        case POWER_KEY:
           calcmod::ComplexPower(s.ComplexA, s.ComplexB, s.ComplexC, e);
           break;
-        case 20:
+        case DIVIDE_KEY:
           calcmod::ComplexDivide(s.ComplexA, s.ComplexB, s.ComplexC, e);
           break;
-        case 25:
+        case TIMES_KEY:
           calcmod::ComplexMultiply(s.ComplexA, s.ComplexB, s.ComplexC, e);
           break;
-        case 30:
+        case MINUS_KEY:
           calcmod::ComplexSubtract(s.ComplexA, s.ComplexB, s.ComplexC);
           break;
-        case 35:
+        case PLUS_KEY:
           calcmod::ComplexAdd(s.ComplexA, s.ComplexB, s.ComplexC);
           break;
         default:
           break;
       }
     });
-    if (op == 11) s.ComplexD = s.ComplexE = s.ComplexF = ZERO;
+    if (op == POWER_KEY) s.ComplexD = s.ComplexE = s.ComplexF = ZERO;
     if (error != 0) {
-      if (op == 11)
+      if (op == POWER_KEY)
         suffix =
             ": a.i <> \xF1"
             "0\xF1"
             "0";
-      else if (op == 20)
+      else if (op == DIVIDE_KEY)
         suffix = ": Complx Div";
-      else if (op == 25)
+      else if (op == TIMES_KEY)
         suffix = ": Complx Mul";
       else
         suffix = ":  OverFlow";

@@ -21,7 +21,7 @@ KeyPosition StepUp(KeyPosition p) {
 }
 
 KeyPosition StepDown(KeyPosition p) {
-  if (p == KeyPosition{19, EQUALS_COL}) return EQUALS_KEY;
+  if (p == KeyPosition{19, EQUALS_COL}) return EQUALS_KEY_CELL;
   if (IsEqualsKey(p)) return {7, EQUALS_COL};
   if (p.row == 16 && IsOuterRightColumn(p.col)) return {20, p.col};
   if (p.row == 23) return {7, p.col};
@@ -39,7 +39,7 @@ KeyPosition StepLeft(KeyPosition p) {
     return {p.row, EQUALS_COL};
   }
   if (p.col == 42) {
-    if (p.row == 22) return EQUALS_KEY;
+    if (p.row == 22) return EQUALS_KEY_CELL;
     return {static_cast<int16_t>(p.row - 1), EQUALS_COL};
   }
   if (p == KeyPosition{18, 48}) return {17, EQUALS_COL};
@@ -57,7 +57,7 @@ KeyPosition StepRight(KeyPosition p) {
     }
     return {p.row, 10};
   }
-  if (p.col == 28 && (p.row == 21 || p.row == 23)) return EQUALS_KEY;
+  if (p.col == 28 && (p.row == 21 || p.row == 23)) return EQUALS_KEY_CELL;
   if (p == KeyPosition{18, 60}) return {17, 10};
   return {p.row, static_cast<int16_t>(p.col + 6)};
 }

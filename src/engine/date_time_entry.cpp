@@ -11,6 +11,7 @@
 #include "calcmod/time_arithmetic.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/number_entry.h"
 #include "engine/window_fields.h"
 
@@ -18,10 +19,6 @@ namespace engine {
 
 namespace {
 
-constexpr int16_t DATE_KEY = 71;
-constexpr int16_t MINUS = 30;
-constexpr int16_t PLUS = 35;
-constexpr int16_t EQUALS = 40;
 constexpr int16_t DIFF = 1;
 constexpr int16_t MATH = 2;
 constexpr int16_t READY_STEP = 4;
@@ -98,10 +95,10 @@ KeyResult NextAmount(Calculator& c, const Entry& e, int16_t key) {
     ShowRight(c, (s.*AMOUNTS[step - 2].text).view());
     c.LogStep();
   }
-  s.*AMOUNTS[step - 1].negative = key == MINUS;
+  s.*AMOUNTS[step - 1].negative = key == MINUS_KEY;
   s.DateMathStep = static_cast<int16_t>(step + 1);
   ShowAmountPrompt(c, e, s.DateMathStep);
-  s.TapeOperator = key == MINUS ? "-" : "+";
+  s.TapeOperator = key == MINUS_KEY ? "-" : "+";
   return KeyResult::COMMON_END;
 }
 
@@ -274,20 +271,20 @@ KeyResult DateTimeDigit(Calculator& c, char digit) {
 KeyResult DateTimeOperator(Calculator& c, int16_t key) {
   CalcState& s = c.s;
   const Entry e(s);
-  if (key != PLUS && key != MINUS && key != EQUALS) return KeyResult::DONE;
-  if (!e.math() && key == EQUALS && e.bare(s.DateOperand1) &&
+  if (key != PLUS_KEY && key != MINUS_KEY && key != EQUALS_KEY) return KeyResult::DONE;
+  if (!e.math() && key == EQUALS_KEY && e.bare(s.DateOperand1) &&
       (s.DateOperand2.empty() || s.DateOperand2.view() == e.typed().view()))
     return KeyResult::DONE;
   if (e.math() && s.DateMathStep == 1) c.LogStep();
   if (e.date && (!e.math() || s.DateMathStep == 1) && !CheckDate(c)) return KeyResult::DONE;
-  if (s.DateMathStep == READY_STEP && e.math()) key = EQUALS;
+  if (s.DateMathStep == READY_STEP && e.math()) key = EQUALS_KEY;
 
-  if (key != EQUALS) {
+  if (key != EQUALS_KEY) {
     if (!e.math()) return NextOperand(c, e);
     // The base is still incomplete: nothing changes but the operator.
     if (s.DateMathStep == 0) {
       ShowRight(c, e.bare(e.typed()) ? e.mask() : e.typed().view());
-      s.TapeOperator = key == MINUS ? "-" : "+";
+      s.TapeOperator = key == MINUS_KEY ? "-" : "+";
       return KeyResult::COMMON_END;
     }
     return NextAmount(c, e, key);

@@ -78,24 +78,24 @@ int ShownDecimals(std::string_view text, int previous) {
 void ApplyFunction(CalcState& s) {
   double& x = s.DisplayValue;
   switch (s.FunctionCode) {
-    case 7:
-    case 8:
-    case 9: {
+    case SIN_KEY:
+    case COS_KEY:
+    case TAN_KEY: {
       int16_t code = s.FunctionCode;
       if (!s.ArcFlag && !s.HypFlag) TakeText(s);
       s.FunctionCode = calcmod::TrigReportCode(code, s.ArcFlag, s.HypFlag);
       SetResult(s, calcmod::TrigGroup(code, x, s.ArcFlag, s.HypFlag, Unit(s)));
       break;
     }
-    case 11:
+    case POWER_KEY:
       TakeText(s);
       SetResult(s, calcmod::Power(x, TextValue(s.PowerText.view())));
       break;
-    case 16:
+    case ROOT_KEY:
       TakeText(s);
       SetResult(s, calcmod::Root(x, TextValue(s.RootText.view())));
       break;
-    case 21:
+    case RECIPROCAL_KEY:
       if (s.PowerPrompt) {
         s.PowerText =
             calcmod::NumberToTextNoBlank(calcmod::Reciprocal(TextValue(s.PowerText.view())));
@@ -107,54 +107,54 @@ void ApplyFunction(CalcState& s) {
         SetResult(s, calcmod::Reciprocal(x));
       }
       break;
-    case 26:
+    case LOG10_KEY:
       TakeText(s);
       SetResult(s, calcmod::Log10(x));
       break;
-    case 31:
+    case LOGE_KEY:
       TakeText(s);
       SetResult(s, calcmod::LogE(x));
       break;
-    case 36: {
+    case LOGN_KEY: {
       TakeText(s);
       double base = TextValue(s.LogBaseText.view());
       s.WorkValue = base;
-      if (base <= 0) s.FunctionCode = -36;
+      if (base <= 0) s.FunctionCode = calcmod::LOGN_BASE_CODE;
       SetResult(s, calcmod::LogN(x, base));
       s.LogBaseText.clear();
       break;
     }
-    case 50: {
+    case FACTORIAL_KEY: {
       double n = Trim(s.DisplayText.view()).empty() ? x : TextValue(s.DisplayText.view());
       s.WorkValue = calcmod::Factorial(n);
       break;
     }
-    case 51:
+    case SUM_KEY:
       s.WorkValue = calcmod::Summation(calcmod::StatValues(s.StatArray));
       break;
-    case -51: {
+    case -SUM_KEY: {
       double mean = 0;
       s.WorkValue = calcmod::StandardDeviation(calcmod::StatValues(s.StatArray), mean);
       s.RandomParamA = mean;  // the normal generator's mean
       break;
     }
-    case 55:
-    case -55: {
+    case RANDOM_KEY:
+    case -RANDOM_KEY: {
       if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToText(x);
       double value = TextValue(s.DisplayText.view());
-      (s.FunctionCode == 55 ? s.RandomParamA : s.RandomParamB) = value;
+      (s.FunctionCode == RANDOM_KEY ? s.RandomParamA : s.RandomParamB) = value;
       break;
     }
-    case TO_BIN: {
+    case BIN_KEY: {
       std::string text = s.DisplayText.str();
       calcmod::ConvertToBin(x, text);
       s.DisplayText = text;
       break;
     }
-    case TO_OCT:
-    case TO_HEX: {
+    case OCT_KEY:
+    case HEX_KEY: {
       std::string text = s.DisplayText.str();
-      if (s.FunctionCode == TO_OCT)
+      if (s.FunctionCode == OCT_KEY)
         calcmod::ConvertToOct(x, text);
       else
         calcmod::ConvertToHex(x, text);
@@ -214,23 +214,24 @@ void CompletePending(Calculator& c) {
   switch (s.PendingOp) {
     // Without a left operand the operand starts the chain; a left operand of
     // 0 is a value like any other (0 - 5 is -5, 7 / 0 a division by zero).
-    case 20:
-    case 25:
+    case DIVIDE_KEY:
+    case TIMES_KEY:
       if (!s.LeftOperand) {
         s.Accumulator = s.Operand;
         return;
       }
-      s.DisplayValue = s.PendingOp == 20 ? calcmod::CheckedDivide(s.Accumulator, s.Operand)
-                                         : calcmod::CheckedMultiply(s.Accumulator, s.Operand);
+      s.DisplayValue = s.PendingOp == DIVIDE_KEY
+                           ? calcmod::CheckedDivide(s.Accumulator, s.Operand)
+                           : calcmod::CheckedMultiply(s.Accumulator, s.Operand);
       break;
-    case 30:
+    case MINUS_KEY:
       s.DisplayValue =
           s.LeftOperand ? calcmod::CheckedSubtract(s.Accumulator, s.Operand) : s.Operand;
       break;
-    case 35:
+    case PLUS_KEY:
       s.DisplayValue = calcmod::CheckedAdd(s.Accumulator, s.Operand);
       break;
-    case 40:
+    case EQUALS_KEY:
       // The value of the shown base text, read in its base.
       if (BaseMode(s)) {
         s.Accumulator = BaseTextValue(s);
@@ -288,9 +289,9 @@ bool DateOrTimeMode(const CalcState& s) {
 }
 
 int16_t BaseFunctionCode(const CalcState& s) {
-  if (s.BinMode) return TO_BIN;
-  if (s.OctMode) return TO_OCT;
-  if (s.HexMode) return TO_HEX;
+  if (s.BinMode) return BIN_KEY;
+  if (s.OctMode) return OCT_KEY;
+  if (s.HexMode) return HEX_KEY;
   return 0;
 }
 

@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "engine/calculator.h"
+#include "engine/key_codes.h"
 
 namespace engine {
 
-inline constexpr int16_t TO_BIN = 64;
-inline constexpr int16_t TO_OCT = 65;
-inline constexpr int16_t TO_HEX = 67;
 // The largest value Hex and Oct keep, so that their texts read back as it.
 inline constexpr double BASE_MAX = 2147483647.0;
 
@@ -24,7 +22,8 @@ void MathErrorHandler(Calculator& c, int16_t number);
 // line; a text of 26 characters or more is left alone and not shown.
 void FormatFix(Calculator& c);
 
-// The base-conversion function code of the current base mode, 0 in decimal.
+// The base-conversion function code of the current base mode (its base
+// key's code), 0 in decimal.
 int16_t BaseFunctionCode(const CalcState& s);
 bool BaseMode(const CalcState& s);
 bool DateOrTimeMode(const CalcState& s);

@@ -7,6 +7,7 @@
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/number_entry.h"
 #include "engine/text_helpers.h"
 #include "engine/window_fields.h"
@@ -65,9 +66,9 @@ KeyResult ReciprocalKey(Calculator& c, int16_t key) {
 
 KeyResult LogKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  if (s.ComplexMode) return key == 31 ? ComplexFunctionKey(c, key) : KeyResult::DONE;
+  if (s.ComplexMode) return key == LOGE_KEY ? ComplexFunctionKey(c, key) : KeyResult::DONE;
   if (!s.DecimalMode) return KeyResult::DONE;
-  AnnounceFunction(c, key == 26 ? "Log10" : "Log e");
+  AnnounceFunction(c, key == LOG10_KEY ? "Log10" : "Log e");
   if (!EvaluateFunction(c, key)) return KeyResult::DONE;
   ShowEntry(c);
   return KeyResult::COMMON_END;
@@ -111,14 +112,14 @@ bool CompleteTypedArgument(Calculator& c) {
   bool ok = true;
   if (s.LogBasePrompt) {
     s.LogBasePrompt = false;
-    ok = EvaluateFunction(c, 36);
+    ok = EvaluateFunction(c, LOGN_KEY);
     s.LogBaseText.clear();
   } else if (s.PowerPrompt) {
     s.PowerPrompt = false;
-    ok = EvaluateFunction(c, 11);
+    ok = EvaluateFunction(c, POWER_KEY);
   } else if (s.RootPrompt != 0 && !s.ComplexMode) {
     s.RootPrompt = 0;
-    ok = EvaluateFunction(c, 16);
+    ok = EvaluateFunction(c, ROOT_KEY);
   } else {
     return true;
   }

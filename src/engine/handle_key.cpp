@@ -9,6 +9,7 @@
 #include "engine/date_time_entry.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/list_views.h"
 #include "engine/number_entry.h"
 #include "engine/stats_keys.h"
@@ -18,7 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr int KEY_COUNT = 73;
+constexpr int KEY_COUNT = LAST_KEY + 1;
 
 KeyResult Nothing(Calculator&, int16_t) {
   return KeyResult::DONE;
@@ -27,35 +28,35 @@ KeyResult Nothing(Calculator&, int16_t) {
 // The digit or letter a digit key enters.
 char KeyDigit(int16_t key) {
   switch (key) {
-    case 27:
+    case DIGIT_7_KEY:
       return '7';
-    case 28:
+    case DIGIT_8_KEY:
       return '8';
-    case 29:
+    case DIGIT_9_KEY:
       return '9';
-    case 32:
+    case DIGIT_4_KEY:
       return '4';
-    case 33:
+    case DIGIT_5_KEY:
       return '5';
-    case 34:
+    case DIGIT_6_KEY:
       return '6';
-    case 37:
+    case DIGIT_1_KEY:
       return '1';
-    case 38:
+    case DIGIT_2_KEY:
       return '2';
-    case 39:
+    case DIGIT_3_KEY:
       return '3';
-    case 42:
+    case DIGIT_0_KEY:
       return '0';
-    case 17:
+    case HEX_D_KEY:
       return 'D';
-    case 18:
+    case HEX_E_KEY:
       return 'E';
-    case 19:
+    case HEX_F_KEY:
       return 'F';
-    case 22:
+    case HEX_A_KEY:
       return 'A';
-    case 23:
+    case HEX_B_KEY:
       return 'B';
     default:
       return 'C';
@@ -68,8 +69,8 @@ KeyResult Digit(Calculator& c, int16_t key) {
 
 KeyResult HexDigit(Calculator& c, int16_t key) {
   if (c.s.ComplexMode) {
-    if (key == 23) return ImaginaryKey(c);
-    if (key == 18) return ComplexExponentKey(c);
+    if (key == HEX_B_KEY) return ImaginaryKey(c);
+    if (key == HEX_E_KEY) return ComplexExponentKey(c);
     return KeyResult::DONE;
   }
   return HexDigitKey(c, KeyDigit(key));
@@ -106,24 +107,52 @@ struct CommandRange {
   Command command;
 };
 
-// The command of every key code; codes not listed do nothing. Keys 10, 15
-// and 45 leave the calculator and are handled before the table.
+// The command of every key code; codes not listed do nothing. Leave, remove
+// and paste leave the calculator and are handled before the table.
 constexpr CommandRange COMMAND_TABLE[] = {
-    {1, 1, PrefixKey},      {2, 2, ExchangeKey},      {3, 3, RecallKey},
-    {4, 4, StoreKey},       {5, 5, ClearKey},         {6, 6, PrefixKey},
-    {7, 9, TrigKey},        {11, 11, PowerKey},       {12, 12, Exponent},
-    {13, 13, OpenParenKey}, {14, 14, CloseParenKey},  {16, 16, RootKey},
-    {17, 19, HexDigit},     {20, 20, OperatorKey},    {21, 21, ReciprocalKey},
-    {22, 24, HexDigit},     {25, 25, OperatorKey},    {26, 26, LogKey},
-    {27, 29, Digit},        {30, 30, OperatorKey},    {31, 31, LogKey},
-    {32, 34, Digit},        {35, 35, OperatorKey},    {36, 36, LogNKey},
-    {37, 39, Digit},        {40, 40, OperatorKey},    {41, 41, Pi},
-    {42, 42, Digit},        {43, 43, Point},          {44, 44, ChangeSign},
-    {46, 46, History},      {47, 48, LogSwitchKey},   {49, 49, Table},
-    {50, 59, Stats},        {60, 62, AngleKey},       {63, 63, DecimalKey},
-    {64, 65, BaseKey},      {66, 66, DecimalKey},     {67, 67, BaseKey},
-    {68, 68, FixKey},       {69, 69, ComplexModeKey}, {70, 70, StatsModeKey},
-    {71, 72, DateTime},
+    {ARC_KEY, ARC_KEY, PrefixKey},
+    {EXC_KEY, EXC_KEY, ExchangeKey},
+    {RCL_KEY, RCL_KEY, RecallKey},
+    {STO_KEY, STO_KEY, StoreKey},
+    {CLEAR_KEY, CLEAR_KEY, ClearKey},
+    {HYP_KEY, HYP_KEY, PrefixKey},
+    {SIN_KEY, TAN_KEY, TrigKey},
+    {POWER_KEY, POWER_KEY, PowerKey},
+    {EXP_KEY, EXP_KEY, Exponent},
+    {OPEN_PAREN_KEY, OPEN_PAREN_KEY, OpenParenKey},
+    {CLOSE_PAREN_KEY, CLOSE_PAREN_KEY, CloseParenKey},
+    {ROOT_KEY, ROOT_KEY, RootKey},
+    {HEX_D_KEY, HEX_F_KEY, HexDigit},
+    {DIVIDE_KEY, DIVIDE_KEY, OperatorKey},
+    {RECIPROCAL_KEY, RECIPROCAL_KEY, ReciprocalKey},
+    {HEX_A_KEY, HEX_C_KEY, HexDigit},
+    {TIMES_KEY, TIMES_KEY, OperatorKey},
+    {LOG10_KEY, LOG10_KEY, LogKey},
+    {DIGIT_7_KEY, DIGIT_9_KEY, Digit},
+    {MINUS_KEY, MINUS_KEY, OperatorKey},
+    {LOGE_KEY, LOGE_KEY, LogKey},
+    {DIGIT_4_KEY, DIGIT_6_KEY, Digit},
+    {PLUS_KEY, PLUS_KEY, OperatorKey},
+    {LOGN_KEY, LOGN_KEY, LogNKey},
+    {DIGIT_1_KEY, DIGIT_3_KEY, Digit},
+    {EQUALS_KEY, EQUALS_KEY, OperatorKey},
+    {PI_KEY, PI_KEY, Pi},
+    {DIGIT_0_KEY, DIGIT_0_KEY, Digit},
+    {POINT_KEY, POINT_KEY, Point},
+    {SIGN_KEY, SIGN_KEY, ChangeSign},
+    {HISTORY_KEY, HISTORY_KEY, History},
+    {LPT_KEY, FILE_KEY, LogSwitchKey},
+    {TABLE_KEY, TABLE_KEY, Table},
+    {FACTORIAL_KEY, GEO_MEAN_KEY, Stats},
+    {TO_DEG_KEY, TO_GRAD_KEY, AngleKey},
+    {FLOAT_KEY, FLOAT_KEY, DecimalKey},
+    {BIN_KEY, OCT_KEY, BaseKey},
+    {DEC_KEY, DEC_KEY, DecimalKey},
+    {HEX_KEY, HEX_KEY, BaseKey},
+    {FIX_KEY, FIX_KEY, FixKey},
+    {COMPLEX_KEY, COMPLEX_KEY, ComplexModeKey},
+    {STATS_KEY, STATS_KEY, StatsModeKey},
+    {DATE_KEY, TIME_KEY, DateTime},
 };
 
 constexpr std::array<Command, KEY_COUNT> BuildCommands() {
@@ -138,19 +167,19 @@ constexpr std::array<Command, KEY_COUNT> COMMANDS = BuildCommands();
 
 void CommonEnd(CalcState& s) {
   switch (s.KeyCode) {
-    case 20:
+    case DIVIDE_KEY:
       s.TapeOperator = DIVIDE_SYMBOL;
       break;
-    case 25:
+    case TIMES_KEY:
       s.TapeOperator = "x";
       break;
-    case 30:
+    case MINUS_KEY:
       s.TapeOperator = "-";
       break;
-    case 35:
+    case PLUS_KEY:
       s.TapeOperator = "+";
       break;
-    case 40:
+    case EQUALS_KEY:
       s.TapeOperator = "=";
       break;
     default:
@@ -170,17 +199,18 @@ void HandleKey(Calculator& c) {
     return;
   }
   s.KeyCode = KeyAt(s, s.CursorRow, s.CursorCol);
-  if (s.HistoryView && s.KeyCode != 30 && s.KeyCode != 35 && s.KeyCode != 46) return;
-  if (s.KeyCode == 10) {
+  if (s.HistoryView && s.KeyCode != MINUS_KEY && s.KeyCode != PLUS_KEY && s.KeyCode != HISTORY_KEY)
+    return;
+  if (s.KeyCode == LEAVE_KEY) {
     s.SleepRequest = true;
     return;
   }
-  if (s.KeyCode == 15) {
+  if (s.KeyCode == REMOVE_KEY) {
     s.RemoveRequest = true;
     return;
   }
   try {
-    if (s.KeyCode == 45) {
+    if (s.KeyCode == PASTE_KEY) {
       PasteKey(c);
       return;
     }

@@ -16,8 +16,8 @@ inline constexpr int16_t KEY_WIDTH = 5;
 inline constexpr int16_t EQUALS_COL = 34;
 inline constexpr int16_t EQUALS_TOP_ROW = 21;
 inline constexpr int16_t EQUALS_BOTTOM_ROW = 23;
-inline constexpr KeyPosition EQUALS_KEY{EQUALS_TOP_ROW, EQUALS_COL};
-inline constexpr KeyPosition HISTORY_KEY{12, 48};
+inline constexpr KeyPosition EQUALS_KEY_CELL{EQUALS_TOP_ROW, EQUALS_COL};
+inline constexpr KeyPosition HISTORY_KEY_CELL{12, 48};
 
 // The left block: odd rows 7-23, left columns 10-34; the right block: even rows 12-22,
 // left columns 42-66. The right block starts at column 42; everything left of it is the

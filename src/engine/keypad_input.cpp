@@ -1,6 +1,7 @@
 #include "engine/keypad_input.h"
 
 #include "engine/cursor_moves.h"
+#include "engine/key_codes.h"
 #include "engine/key_highlight.h"
 #include "engine/keyboard_table.h"
 #include "engine/mouse_snap.h"
@@ -49,7 +50,7 @@ class KeypadSession {
   // key is chosen again without toggling. The tall key is recorded as row 21 whichever
   // of its rows was clicked (only the wrap from the top of column 34 records row 23).
   void Select(KeyPosition key) {
-    if (IsEqualsKey(key)) key = EQUALS_KEY;
+    if (IsEqualsKey(key)) key = EQUALS_KEY_CELL;
     if (!SameKey(key, Current())) MoveHighlight(key);
     s_.CursorRow = key.row;
     s_.CursorCol = key.col;
@@ -74,7 +75,7 @@ class KeypadSession {
       return true;
     }
     if (s == SCAN_ENTER) {
-      Select(EQUALS_KEY);
+      Select(EQUALS_KEY_CELL);
       state_.LastScan = SCAN_ENTER;
       return true;
     }
@@ -96,9 +97,9 @@ class KeypadSession {
     state_.LastScan = SCAN_ESC;
     KeyPosition to{9, s_.CursorCol};
     if (s_.HistoryView) {
-      to = HISTORY_KEY;
+      to = HISTORY_KEY_CELL;
     } else if (s_.TableView) {
-      to = EQUALS_KEY;
+      to = EQUALS_KEY_CELL;
     } else {
       // Row 9 of the right block is the table line, not a key: use the leave key.
       if (InRightBlock(to.col)) to.col = EQUALS_COL;

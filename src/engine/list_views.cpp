@@ -5,6 +5,7 @@
 
 #include "devices/video_access.h"
 #include "engine/device_keypad_io.h"
+#include "engine/key_codes.h"
 #include "engine/key_highlight.h"
 #include "engine/stat_edit_heading.h"
 #include "engine/window_fields.h"
@@ -14,9 +15,6 @@ namespace engine {
 namespace {
 
 constexpr int16_t PAGE = 0;
-constexpr int16_t MINUS = 30;
-constexpr int16_t PLUS = 35;
-constexpr int16_t EQUALS = 40;
 constexpr int16_t DRAW = -1;
 
 constexpr int16_t HISTORY_UPPER_ROW = 6;
@@ -33,8 +31,8 @@ constexpr int16_t BAR_ATTR = 112;
 constexpr int16_t FRAME_ATTR = 11;
 constexpr int16_t DOUBLE_LINE = 2;
 constexpr std::string_view TABLE_HEADING = "Scroll: <+> <->  Select: <=> ";
-constexpr KeyPosition TABLE_KEY{12, 66};
-constexpr KeyPosition PLUS_KEY{19, 34};
+constexpr KeyPosition TABLE_KEY_CELL{12, 66};
+constexpr KeyPosition PLUS_KEY_CELL{19, 34};
 constexpr int16_t TABLE_LINE_ROW = 9;
 constexpr int16_t TABLE_LINE_ATTR = 14;
 constexpr uint16_t PAGE_WORDS = 80 * 25;
@@ -113,7 +111,7 @@ KeyResult CloseTableList(Calculator& c) {
   CalcState& s = c.s;
   s.TableView = false;
   RestoreScreenPage(c);
-  MoveHighlight(c, TABLE_KEY, EQUALS_KEY);
+  MoveHighlight(c, TABLE_KEY_CELL, EQUALS_KEY_CELL);
   s.CursorRow = EQUALS_BOTTOM_ROW;
   s.CursorCol = EQUALS_COL;
   const int16_t index = std::clamp<int16_t>(s.TableIndex, 1, std::max<int16_t>(s.TableCount, 1));
@@ -153,9 +151,9 @@ KeyResult TableListKey(Calculator& c) {
   s.TableView = true;
   // The table key's own cells now lie under the frame; only + lights up.
   DeviceKeypadIo io(c.devices);
-  ToggleKey(io, PLUS_KEY, screen.ServiceSegment());
-  s.CursorRow = PLUS_KEY.row;
-  s.CursorCol = PLUS_KEY.col;
+  ToggleKey(io, PLUS_KEY_CELL, screen.ServiceSegment());
+  s.CursorRow = PLUS_KEY_CELL.row;
+  s.CursorCol = PLUS_KEY_CELL.col;
   ScrollTableList(c, DRAW);
   return KeyResult::COMMON_END;
 }
@@ -163,14 +161,14 @@ KeyResult TableListKey(Calculator& c) {
 bool ListViewOperator(Calculator& c, int16_t key, KeyResult& result) {
   CalcState& s = c.s;
   if (s.HistoryView) {
-    if (key == MINUS || key == PLUS) c.logger.ScrollHistory(s);
+    if (key == MINUS_KEY || key == PLUS_KEY) c.logger.ScrollHistory(s);
     result = KeyResult::DONE;
     return true;
   }
   if (!s.TableView) return false;
   result = KeyResult::DONE;
-  if (key == MINUS || key == PLUS) ScrollTableList(c, key);
-  if (key == EQUALS) result = CloseTableList(c);
+  if (key == MINUS_KEY || key == PLUS_KEY) ScrollTableList(c, key);
+  if (key == EQUALS_KEY) result = CloseTableList(c);
   return true;
 }
 
@@ -191,7 +189,7 @@ void ScrollTableList(Calculator& c, int16_t key) {
         ShowTableLine(c, r, static_cast<int16_t>(top + r - LIST_TOP), LIST_ATTR);
       ShowTableLine(c, bar, index, BAR_ATTR);
       break;
-    case MINUS:
+    case MINUS_KEY:
       if (bar > LIST_TOP && index > 1) {
         ShowTableLine(c, bar, index, LIST_ATTR);
         --bar;
@@ -204,7 +202,7 @@ void ScrollTableList(Calculator& c, int16_t key) {
         ShowTableLine(c, LIST_TOP, index, BAR_ATTR);
       }
       break;
-    case PLUS:
+    case PLUS_KEY:
       if (bar < LIST_BOTTOM && index < count) {
         ShowTableLine(c, bar, index, LIST_ATTR);
         ++bar;

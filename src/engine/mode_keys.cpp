@@ -9,6 +9,7 @@
 #include "engine/commands.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/number_entry.h"
 #include "engine/text_helpers.h"
 #include "engine/window_fields.h"
@@ -55,7 +56,7 @@ void StartNewChain(CalcState& s) {
 
 // Leaves the current mode for a decimal one (Float, Deg, Stats).
 void ToDecimal(CalcState& s) {
-  s.PendingOp = 40;
+  s.PendingOp = EQUALS_KEY;
   s.DisplayValue = CurrentValue(s);
   ShowAsDecimal(s, s.HexMode, s.OctMode);
   StartNewChain(s);
@@ -66,8 +67,8 @@ void ToDecimal(CalcState& s) {
 
 KeyResult PrefixKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  (key == 1 ? s.ArcFlag : s.HypFlag) = true;
-  s.MessageText = key == 1 ? "ARC" : "HYP";
+  (key == ARC_KEY ? s.ArcFlag : s.HypFlag) = true;
+  s.MessageText = key == ARC_KEY ? "ARC" : "HYP";
   ShowMessage(c);
   if (s.DisplayText.empty()) {
     s.DisplayText = calcmod::NumberToText(s.DisplayValue);
@@ -78,9 +79,9 @@ KeyResult PrefixKey(Calculator& c, int16_t key) {
 
 KeyResult AngleKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  bool applies = key == 60   ? (s.RadMode || s.GradMode)
-                 : key == 61 ? !s.RadMode
-                             : !s.GradMode && (s.RadMode || s.DecimalMode);
+  bool applies = key == TO_DEG_KEY   ? (s.RadMode || s.GradMode)
+                 : key == TO_RAD_KEY ? !s.RadMode
+                                     : !s.GradMode && (s.RadMode || s.DecimalMode);
   if (!applies) return KeyResult::DONE;
   double value = CurrentValue(s);
   // To degrees first (a base value counts as degrees), then to the new unit.
@@ -88,38 +89,38 @@ KeyResult AngleKey(Calculator& c, int16_t key) {
     value *= DEGREES_PER_GRAD;
   else if (s.RadMode)
     value *= DEGREES_PER_RADIAN;
-  if (key == 61) value /= DEGREES_PER_RADIAN;
-  if (key == 62) value /= DEGREES_PER_GRAD;
+  if (key == TO_RAD_KEY) value /= DEGREES_PER_RADIAN;
+  if (key == TO_GRAD_KEY) value /= DEGREES_PER_GRAD;
   s.DisplayValue = value;
   ShowAsDecimal(s, false, false);
   ResetModes(s);
   static constexpr std::string_view WORDS[] = {"Deg", "Rad", "Grad"};
-  (key == 60 ? s.DegMode : key == 61 ? s.RadMode : s.GradMode) = true;
+  (key == TO_DEG_KEY ? s.DegMode : key == TO_RAD_KEY ? s.RadMode : s.GradMode) = true;
   s.DecimalMode = true;
-  return ModeChanged(c, WORDS[key - 60]);
+  return ModeChanged(c, WORDS[key - TO_DEG_KEY]);
 }
 
 KeyResult DecimalKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
   ToDecimal(s);
   s.DegMode = s.DecimalMode = true;
-  if (key == 63) SetFixDigits(c, -1);
+  if (key == FLOAT_KEY) SetFixDigits(c, -1);
   ShowAsDecimal(s, false, false);
-  return ModeChanged(c, key == 63 ? "Float" : "Deg");
+  return ModeChanged(c, key == FLOAT_KEY ? "Float" : "Deg");
 }
 
 KeyResult BaseKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  s.PendingOp = 40;
+  s.PendingOp = EQUALS_KEY;
   s.DisplayValue = CurrentValue(s);
   s.FunctionCode = key;
   if (!Evaluate(c)) return KeyResult::DONE;
   StartNewChain(s);
   ResetModes(s);
   static constexpr std::string_view WORDS[] = {"Bin", "Oct", "", "Hex"};
-  (key == TO_BIN ? s.BinMode : key == TO_OCT ? s.OctMode : s.HexMode) = true;
+  (key == BIN_KEY ? s.BinMode : key == OCT_KEY ? s.OctMode : s.HexMode) = true;
   SetFixDigits(c, 0);
-  return ModeChanged(c, WORDS[key - TO_BIN]);
+  return ModeChanged(c, WORDS[key - BIN_KEY]);
 }
 
 KeyResult FixKey(Calculator& c, int16_t) {
@@ -152,7 +153,7 @@ KeyResult StatsModeKey(Calculator& c, int16_t) {
 
 KeyResult LogSwitchKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
-  if (key == 47) {
+  if (key == LPT_KEY) {
     s.PrinterLog = !s.PrinterLog;
   } else {
     s.FileLog = !s.FileLog;

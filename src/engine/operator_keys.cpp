@@ -6,6 +6,7 @@
 #include "engine/date_time_entry.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/list_views.h"
 #include "engine/number_entry.h"
 #include "engine/stats_keys.h"
@@ -15,12 +16,6 @@
 #include <string>
 
 namespace engine {
-
-namespace {
-constexpr int16_t EQUALS = 40;
-constexpr int16_t EXC = 2;
-constexpr int16_t RCL = 3;
-}  // namespace
 
 KeyResult OperatorKey(Calculator& c, int16_t key) {
   CalcState& s = c.s;
@@ -43,14 +38,14 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
   if (!s.FixPrompt) {
     if (!CompleteTypedArgument(c)) return KeyResult::DONE;
     s.FunctionCode = 0;
-  } else if (key == EQUALS) {
+  } else if (key == EQUALS_KEY) {
     CompleteFix(c);
   }
 
   // An operand is missing only when nothing was entered since the operator; a
   // typed, recalled or computed 0 is a value like any other. A 0 that Rcl or
   // Exc has just put on the display had its text emptied: it is the entry.
-  if ((s.LastKeyCode == RCL || s.LastKeyCode == EXC) && s.MemoryUsed &&
+  if ((s.LastKeyCode == RCL_KEY || s.LastKeyCode == EXC_KEY) && s.MemoryUsed &&
       Trim(s.DisplayText.view()).empty())
     s.DisplayText = "0";
   const bool entered = !Trim(s.DisplayText.view()).empty();
@@ -61,7 +56,7 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
       s.ExponentEntry ? s.WorkValue : calcmod::RoundToDecimals(s.WorkValue, s.EntryDecimals);
   s.ExponentEntry = false;
 
-  if (key != EQUALS) {
+  if (key != EQUALS_KEY) {
     // Without an entry the operator repeats the accumulator.
     if (!entered) s.Operand = s.Accumulator;
     s.DisplayValue = s.Operand;
@@ -71,27 +66,27 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
     // (0 + 1 = would give 2).
     s.Accumulator = s.Operand;
     s.DisplayValue = s.Operand;
-    s.PendingOp = EQUALS;
+    s.PendingOp = EQUALS_KEY;
   }
   // An operator key completes whenever there is a left operand (its own
   // operand is the entry or the repeated accumulator); = needs an entry.
-  const bool completed = key == EQUALS ? entered : left;
+  const bool completed = key == EQUALS_KEY ? entered : left;
   if (completed && !Evaluate(c)) return KeyResult::DONE;
   // A chain starts with the entry.
   if (!completed && !left) s.Accumulator = s.Operand;
   s.LeftOperand = left || entered;
-  if (key == EQUALS && s.StatEditMode == -1) StatsStoreValue(c);
+  if (key == EQUALS_KEY && s.StatEditMode == -1) StatsStoreValue(c);
 
-  if (key != EQUALS) {
+  if (key != EQUALS_KEY) {
     s.PendingOp = key;
     s.DisplayText.clear();
   } else {
-    s.PendingOp = EQUALS;
+    s.PendingOp = EQUALS_KEY;
     s.RandomMode = 0;
     s.RandomPrompt = 0;
   }
   s.Operand = 0;
-  if (key == s.LastKeyCode && s.PendingOp != EQUALS) c.LogStep();
+  if (key == s.LastKeyCode && s.PendingOp != EQUALS_KEY) c.LogStep();
   return KeyResult::COMMON_END;
 }
 

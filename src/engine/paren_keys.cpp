@@ -3,6 +3,7 @@
 
 #include "engine/commands.h"
 #include "engine/evaluate.h"
+#include "engine/key_codes.h"
 #include "engine/text_helpers.h"
 #include "engine/window_fields.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 bool ParenthesesAllowed(const CalcState& s) {
   return !s.ComplexMode && s.DateMode == 0 && s.TimeMode == 0 && s.StatEditMode == 0;
-}
-
-constexpr int16_t EQUALS = 40;
-
-bool IsArithmetic(int16_t key) {
-  return key == 20 || key == 25 || key == 30 || key == 35;
 }
 
 }  // namespace
@@ -38,7 +33,7 @@ KeyResult OpenParenKey(Calculator& c, int16_t) {
   if (!Evaluate(c)) return KeyResult::DONE;
   // An operator before ( with no left operand has nothing to apply to: the
   // value of the parentheses then stands alone.
-  s.ParenOp[s.ParenDepth] = IsArithmetic(s.LastKeyCode) && !outerLeft ? EQUALS : s.LastKeyCode;
+  s.ParenOp[s.ParenDepth] = IsOperatorKey(s.LastKeyCode) && !outerLeft ? EQUALS_KEY : s.LastKeyCode;
   ShowRight(c, "(");
   c.LogStep();
   ShowStatusLine(c);
@@ -64,7 +59,7 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   if (!s.LeftOperand) {
     // No operator inside: the parentheses hold a single value, the entry.
     // The operator before ( has no left operand in here and is not applied.
-    s.PendingOp = EQUALS;
+    s.PendingOp = EQUALS_KEY;
     s.DisplayValue = s.Operand;
   }
   if (!Evaluate(c)) return KeyResult::DONE;
@@ -87,7 +82,7 @@ KeyResult CloseParenKey(Calculator& c, int16_t) {
   --s.ParenDepth;
   ShowStatusLine(c);
   s.Operand = 0;
-  s.PendingOp = EQUALS;
+  s.PendingOp = EQUALS_KEY;
   s.RedisplayFlag = true;
   if (!Evaluate(c) || !Evaluate(c)) return KeyResult::DONE;
   if (s.ParenDepth == 0) ClearParenStack(s);

@@ -13,6 +13,7 @@
 #include "calcmod/text_to_number.h"
 #include "engine/evaluate.h"
 #include "engine/fixed_texts.h"
+#include "engine/key_codes.h"
 #include "engine/stat_edit_heading.h"
 #include "engine/text_helpers.h"
 #include "engine/window_fields.h"
@@ -20,15 +21,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int16_t FACTORIAL_KEY = 50;
-constexpr int16_t SUM_KEY = 51;
-constexpr int16_t EDIT_KEY = 52;
-constexpr int16_t PERM_KEY = 53;
-constexpr int16_t COMB_KEY = 54;
-constexpr int16_t RANDOM_KEY = 55;
-constexpr int16_t CLEAR_KEY = 5;
-constexpr int16_t EQUALS = 40;
 
 constexpr int16_t EDIT_ADD = -1;
 constexpr int16_t EDIT_DELETE = 1;
@@ -276,7 +268,7 @@ KeyResult StatsKey(Calculator& c, int16_t key) {
     case RANDOM_KEY:
       return RandomKey(c);
     default:
-      if (key >= 56 && key <= 59) return MeanKey(c, MEANS[key - 56]);
+      if (key >= ARI_MEAN_KEY && key <= GEO_MEAN_KEY) return MeanKey(c, MEANS[key - ARI_MEAN_KEY]);
       return KeyResult::DONE;
   }
 }
@@ -324,7 +316,7 @@ void StatsStoreValue(Calculator& c) {
   s.StatArray[0] = n + 1;
   ShowRight(c, "");
   s.DisplayText.clear();
-  s.PendingOp = EQUALS;
+  s.PendingOp = EQUALS_KEY;
   s.DisplayValue = 0;
 }
 
@@ -337,7 +329,7 @@ bool StatsDeleteValues(Calculator& c) {
     s.StatArray[n] = 0;
     s.StatArray[0] = n - 1;
     s.LastKeyCode = 0;
-    s.KeyCode = EQUALS;
+    s.KeyCode = EQUALS_KEY;
   } else if (s.StatEditMode == EDIT_DELETE_ALL) {
     std::fill(s.StatArray, s.StatArray + STAT_MAX + 1, 0.0);
     s.TapeOperator = SigmaOperator(0);

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/key_codes.h"
 #include "lifecycle/tape_line.h"
 
 namespace lifecycle {
 
 namespace {
-
-constexpr int16_t BACK_KEY = 30;
 
 void ShowRow(devices::ScreenServices& screen, int16_t row, std::string_view text) {
   screen.PrintText(text, 0, row, HISTORY_COL, HISTORY_ATTR);
@@ -37,7 +36,8 @@ void ScrollHistory(engine::CalcState& s, devices::ScreenServices& screen) {
   // The view opens on HistoryCount; keep a stray index inside the ring.
   int16_t& index = s.HistoryViewIndex;
   index = std::clamp<int16_t>(index, 1, engine::HISTORY_LINES);
-  if (s.KeyCode == BACK_KEY) {
+  // The minus key scrolls back.
+  if (s.KeyCode == engine::MINUS_KEY) {
     ShowRow(screen, HISTORY_LOWER_ROW, LineView(s.HistoryLog[index]));
     --index;
     if (index == 0) {

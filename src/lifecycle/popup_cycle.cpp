@@ -2,6 +2,7 @@
 // window, run the key loop, close the window and give everything back.
 #include "calcmod/number_text.h"
 #include "engine/handle_key.h"
+#include "engine/key_codes.h"
 #include "engine/key_highlight.h"
 #include "engine/keypad_input.h"
 #include "engine/window_fields.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr int16_t HOT_KEY_STATUS_DOS_BUSY = 1;
 constexpr int16_t HOT_KEY_STATUS_NOT_LOADED = 2;
 constexpr int16_t SAVED_TEXT_CHARS = 29;
-constexpr int16_t EQUALS_KEY = 40;
-constexpr int16_t SLEEP_KEY = 10;
-constexpr int16_t REMOVE_KEY = 15;
 constexpr int16_t KEYPAD_COL = 34;
 
 bool TextMode(int16_t mode) {
@@ -95,7 +93,7 @@ void Tallypop::PopUpCycle() {
     screen.PrintText(o.SavedHistoryUpper.view(), 0, 6, 42, 15);
     screen.PrintText(o.SavedHistoryLower.view(), 0, 7, 42, 15);
 
-    if (s.KeyCode == 0 || s.KeyCode == EQUALS_KEY) {
+    if (s.KeyCode == 0 || s.KeyCode == engine::EQUALS_KEY) {
       engine::ToggleTallKey(keypadIo_, o.VideoSegment, s.CursorRow);
       s.CursorCol = KEYPAD_COL;
       s.CursorRow = 23;
@@ -106,13 +104,13 @@ void Tallypop::PopUpCycle() {
     while (!s.SleepRequest && !s.RemoveRequest) {
       engine::KeypadInput(keypadIo_, state_.keypad, s, o.VideoSegment);
       if (s.SleepRequest) {
-        s.KeyCode = SLEEP_KEY;
+        s.KeyCode = engine::LEAVE_KEY;
         s.CursorRow = 9;
         s.CursorCol = KEYPAD_COL;
         break;
       }
       if (s.RemoveRequest) {
-        s.KeyCode = REMOVE_KEY;
+        s.KeyCode = engine::REMOVE_KEY;
         s.CursorRow = 11;
         s.CursorCol = KEYPAD_COL;
         break;

@@ -150,7 +150,7 @@ TEST_F(EngineTest, ErrorLeavesFunctionCodeMinusOneAndBeeps) {
 }
 
 TEST_F(EngineTest, ParenthesesStopAtEight) {
-  for (int i = 0; i < 9; ++i) Press(keys::OPEN);
+  for (int i = 0; i < 9; ++i) Press(OPEN_PAREN_KEY);
   EXPECT_EQ(s.ParenDepth, 8);
   EXPECT_EQ(StatusLine().substr(23, 6), " (8)  ");
 }
@@ -158,7 +158,7 @@ TEST_F(EngineTest, ParenthesesStopAtEight) {
 TEST_F(EngineTest, ClearOnceIsEntryTwiceIsAll) {
   Keys("5 + 3 C");
   EXPECT_EQ(logger.steps.back().displayLine, std::string(14, ' ') + "Clear Entry");
-  Press(keys::CLEAR);
+  Press(CLEAR_KEY);
   EXPECT_EQ(logger.steps.back().displayLine, std::string(16, ' ') + "CLear all");
   EXPECT_EQ(s.Accumulator, 0);
   // Clear, digit, Clear is Clear Entry twice.

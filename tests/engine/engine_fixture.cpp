@@ -89,8 +89,8 @@ EngineTest::EngineTest()
 }
 
 void EngineTest::Press(int code) {
-  if (code == keys::BACKSPACE) {
-    s.KeyCode = keys::BACKSPACE;
+  if (code == BACKSPACE_KEY) {
+    s.KeyCode = BACKSPACE_KEY;
   } else {
     s.KeyCode = 0;
     bool found = false;
@@ -116,13 +116,20 @@ void EngineTest::Type(const std::string& text) {
 
 void EngineTest::Keys(const std::string& script) {
   static const std::pair<const char*, int> NAMES[] = {
-      {"ARC", 1},    {"Exc", 2},     {"Rcl", 3},      {"Sto", 4},    {"C", 5},     {"HYP", 6},
-      {"SIN", 7},    {"COS", 8},     {"TAN", 9},      {"x^y", 11},   {"Exp", 12},  {"(", 13},
-      {")", 14},     {"root", 16},   {"/", 20},       {"1/n", 21},   {"i", 23},    {"x", 25},
-      {"Log10", 26}, {"-", 30},      {"Loge", 31},    {"+", 35},     {"LogN", 36}, {"=", 40},
-      {"pi", 41},    {"+/-", 44},    {"paste", 45},   {"LPT", 47},   {"File", 48}, {"toDeg", 60},
-      {"toRad", 61}, {"toGrad", 62}, {"Float", 63},   {"Bin", 64},   {"Oct", 65},  {"Deg", 66},
-      {"Hex", 67},   {"Fix", 68},    {"Complex", 69}, {"Stats", 70}, {"BS", 100},  {"E", 18}};
+      {"ARC", ARC_KEY},        {"Exc", EXC_KEY},        {"Rcl", RCL_KEY},
+      {"Sto", STO_KEY},        {"C", CLEAR_KEY},        {"HYP", HYP_KEY},
+      {"SIN", SIN_KEY},        {"COS", COS_KEY},        {"TAN", TAN_KEY},
+      {"x^y", POWER_KEY},      {"Exp", EXP_KEY},        {"(", OPEN_PAREN_KEY},
+      {")", CLOSE_PAREN_KEY},  {"root", ROOT_KEY},      {"/", DIVIDE_KEY},
+      {"1/n", RECIPROCAL_KEY}, {"i", HEX_B_KEY},        {"x", TIMES_KEY},
+      {"Log10", LOG10_KEY},    {"-", MINUS_KEY},        {"Loge", LOGE_KEY},
+      {"+", PLUS_KEY},         {"LogN", LOGN_KEY},      {"=", EQUALS_KEY},
+      {"pi", PI_KEY},          {"+/-", SIGN_KEY},       {"paste", PASTE_KEY},
+      {"LPT", LPT_KEY},        {"File", FILE_KEY},      {"toDeg", TO_DEG_KEY},
+      {"toRad", TO_RAD_KEY},   {"toGrad", TO_GRAD_KEY}, {"Float", FLOAT_KEY},
+      {"Bin", BIN_KEY},        {"Oct", OCT_KEY},        {"Deg", DEC_KEY},
+      {"Hex", HEX_KEY},        {"Fix", FIX_KEY},        {"Complex", COMPLEX_KEY},
+      {"Stats", STATS_KEY},    {"BS", BACKSPACE_KEY},   {"E", HEX_E_KEY}};
   std::size_t pos = 0;
   while (pos < script.size()) {
     std::size_t end = script.find(' ', pos);

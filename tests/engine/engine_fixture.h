@@ -14,6 +14,7 @@
 #include "engine/calc_state.h"
 #include "engine/calculator.h"
 #include "engine/handle_key.h"
+#include "engine/key_codes.h"
 #include "pc/machine.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
 
-  // Presses keypad key `code` (100 for Backspace).
+  // Presses keypad key `code` (BACKSPACE_KEY for Backspace).
   void Press(int code);
   // Presses a sequence written as key codes.
   void Press(std::initializer_list<int> codes);
@@ -69,16 +70,5 @@ class EngineTest : public ::testing::Test {
   CalcState& s;
   Calculator calc;
 };
-
-// Key codes by name.
-namespace keys {
-inline constexpr int ARC = 1, EXC = 2, RCL = 3, STO = 4, CLEAR = 5, HYP = 6, SIN = 7, COS = 8,
-                     TAN = 9, LEAVE = 10, POWER = 11, EXP = 12, OPEN = 13, CLOSE = 14, REMOVE = 15,
-                     ROOT = 16, DIVIDE = 20, RECIPROCAL = 21, IMAG = 23, TIMES = 25, LOG10 = 26,
-                     MINUS = 30, LOGE = 31, PLUS = 35, LOGN = 36, EQUALS = 40, PI = 41, POINT = 43,
-                     SIGN = 44, PASTE = 45, LPT = 47, FILE = 48, NFACT = 50, TO_DEG = 60,
-                     TO_RAD = 61, TO_GRAD = 62, FLOAT = 63, BIN = 64, OCT = 65, DEG = 66, HEX = 67,
-                     FIX = 68, COMPLEX = 69, STATS = 70, BACKSPACE = 100;
-}
 
 }  // namespace engine

@@ -10,9 +10,10 @@ namespace engine {
 // Rewrites named keys into "#code" tokens that EngineTest::Keys presses.
 inline std::string ExtraKeys(const std::string& script) {
   static const std::pair<const char*, int> NAMES[] = {
-      {"Hist", 46}, {"Table", 49}, {"n!", 50},   {"Sum", 51}, {"Edit", 52},
-      {"Perm", 53}, {"Comb", 54},  {"Rnd", 55},  {"Ari", 56}, {"Qua", 57},
-      {"Har", 58},  {"Geo", 59},   {"Date", 71}, {"Time", 72}};
+      {"Hist", HISTORY_KEY}, {"Table", TABLE_KEY},  {"n!", FACTORIAL_KEY}, {"Sum", SUM_KEY},
+      {"Edit", EDIT_KEY},    {"Perm", PERM_KEY},    {"Comb", COMB_KEY},    {"Rnd", RANDOM_KEY},
+      {"Ari", ARI_MEAN_KEY}, {"Qua", QUA_MEAN_KEY}, {"Har", HAR_MEAN_KEY}, {"Geo", GEO_MEAN_KEY},
+      {"Date", DATE_KEY},    {"Time", TIME_KEY}};
   std::string out;
   std::size_t pos = 0;
   while (pos <= script.size()) {

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Rcl and Exc with an empty memory are no-ops that still end as a key.
 TEST_F(EngineTest, EmptyMemoryKeysStillEndTheKey) {
-  for (int key : {keys::RCL, keys::EXC}) {
+  for (int key : {RCL_KEY, EXC_KEY}) {
     Keys("C C 5");
     Press(key);
     EXPECT_EQ(s.LastKeyCode, key);
@@ -59,11 +59,11 @@ TEST_F(EngineTest, EmptyMemoryKeysStillEndTheKey) {
 }
 
 TEST_F(EngineTest, LeaveAndRemoveSetOneRequestEach) {
-  Press(keys::LEAVE);
+  Press(LEAVE_KEY);
   EXPECT_TRUE(s.SleepRequest);
   EXPECT_FALSE(s.RemoveRequest);
   s.SleepRequest = false;
-  Press(keys::REMOVE);
+  Press(REMOVE_KEY);
   EXPECT_TRUE(s.RemoveRequest);
   EXPECT_FALSE(s.SleepRequest);
 }
@@ -73,7 +73,7 @@ TEST_F(EngineTest, HistoryViewTakesOnlyItsKeys) {
   ASSERT_TRUE(s.HistoryView);
   const std::size_t steps = logger.steps.size();
   // Leave, digits and Backspace do nothing while the view is open.
-  Keys("#10 7 BS");
+  Press({LEAVE_KEY, DIGIT_7_KEY, BACKSPACE_KEY});
   EXPECT_FALSE(s.SleepRequest);
   EXPECT_EQ(logger.steps.size(), steps);
   Keys("+ -");
@@ -85,10 +85,10 @@ TEST_F(EngineTest, HistoryViewTakesOnlyItsKeys) {
 TEST_F(EngineTest, CommonEndSetsOperatorSymbolAndClearsTheFunction) {
   Keys("2 x 3 -");
   EXPECT_EQ(s.TapeOperator.view(), "-");
-  EXPECT_EQ(s.LastKeyCode, keys::MINUS);
+  EXPECT_EQ(s.LastKeyCode, MINUS_KEY);
   Keys("4 SIN");
   EXPECT_EQ(s.FunctionCode, 0);
-  EXPECT_EQ(s.LastKeyCode, keys::SIN);
+  EXPECT_EQ(s.LastKeyCode, SIN_KEY);
   // A key that is not an operator keeps the symbol for the logger.
   EXPECT_EQ(s.TapeOperator.view(), "<->");
 }

@@ -5,6 +5,7 @@
 
 #include "devices/screen_services.h"
 #include "engine/calc_state.h"
+#include "engine/key_codes.h"
 #include "engine/key_highlight.h"
 #include "engine/keypad_input.h"
 #include "engine/scan_codes.h"
@@ -220,7 +221,7 @@ TEST_F(KeypadInputTest, CursorKeysMoveTheHighlightUntilAKeyIsChosen) {
   io_.Key(SCAN_ENTER, 13);
   ASSERT_TRUE(Choose());
   EXPECT_TRUE(IsEqualsKey(Cursor()));
-  ExpectLit(EQUALS_KEY);
+  ExpectLit(EQUALS_KEY_CELL);
 }
 
 TEST_F(KeypadInputTest, TheTableListPassesOnlyPlusMinusEqualsAndEsc) {
@@ -252,7 +253,7 @@ TEST_F(KeypadInputTest, TheTableListPassesOnlyPlusMinusEqualsAndEsc) {
   ASSERT_TRUE(Choose());
   EXPECT_TRUE(IsEqualsKey(Cursor()));
   EXPECT_FALSE(s().SleepRequest);
-  ExpectLit(EQUALS_KEY);
+  ExpectLit(EQUALS_KEY_CELL);
 }
 
 TEST_F(KeypadInputTest, EscLeavesOrClosesTheOpenView) {
@@ -286,7 +287,7 @@ TEST_F(KeypadInputTest, BackspaceAndRequestsReturnWithoutChoosing) {
   io_.Key(SCAN_BACKSPACE, 8);
   ASSERT_TRUE(Choose());
   EXPECT_EQ(s().KeyCode, BACKSPACE_KEY);
-  ExpectLit(EQUALS_KEY);
+  ExpectLit(EQUALS_KEY_CELL);
 
   // Nothing typed: the call waits until a request is found set.
   s().KeyCode = 0;

@@ -191,7 +191,7 @@ class PasteTest : public EngineTest, public ::testing::WithParamInterface<PasteC
 
 TEST_P(PasteTest, TypesShortText) {
   Keys(GetParam().keys);
-  Press(keys::PASTE);
+  Press(PASTE_KEY);
   EXPECT_EQ(s.PasteText.view(), GetParam().paste) << GetParam().keys;
   EXPECT_TRUE(s.SleepRequest);
   EXPECT_FALSE(s.RemoveRequest);

@@ -35,13 +35,15 @@ class RandomKeysTest : public EngineTest, public ::testing::WithParamInterface<i
 
 TEST_P(RandomKeysTest, StateStaysSound) {
   // Each seed starts in one mode; the sequence then wanders through all.
-  static constexpr int START_KEYS[] = {66, 67, 64, 65, 69, 70, 61, 62, 71, 72};
+  static constexpr int START_KEYS[] = {DEC_KEY,   HEX_KEY,    BIN_KEY,     OCT_KEY,  COMPLEX_KEY,
+                                       STATS_KEY, TO_RAD_KEY, TO_GRAD_KEY, DATE_KEY, TIME_KEY};
+  // One past the last key stands for Backspace.
   std::mt19937 random(static_cast<unsigned>(GetParam()));
-  std::uniform_int_distribution<int> key(1, 73);
+  std::uniform_int_distribution<int> key(ARC_KEY, LAST_KEY + 1);
   Press(START_KEYS[GetParam() % 10]);
   for (int step = 0; step < 6000; ++step) {
     int code = key(random);
-    if (code == 73) code = keys::BACKSPACE;
+    if (code == LAST_KEY + 1) code = BACKSPACE_KEY;
     Press(code);
     s.SleepRequest = s.RemoveRequest = false;
     ExpectSound(s, DisplayLine(), step);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/key_codes.h"
 #include "lifecycle/history_log.h"
 #include "lifecycle/log_fixture.h"
 #include "lifecycle/tape_line.h"
@@ -128,7 +129,7 @@ TEST_F(HistoryScroll, StepsBackToTheTopMarker) {
       {std::string(TOP_OF_HISTORY_TEXT), Line(1), 1},
   };
   for (const Step& step : steps) {
-    Press(30);
+    Press(engine::MINUS_KEY);
     EXPECT_EQ(Row(6), step.upper);
     EXPECT_EQ(Row(7), step.lower);
     EXPECT_EQ(s.HistoryViewIndex, step.index);
@@ -147,7 +148,7 @@ TEST_F(HistoryScroll, StepsForwardToTheBottomMarker) {
       {Line(5), std::string(BOTTOM_OF_HISTORY_TEXT), 5},
   };
   for (const Step& step : steps) {
-    Press(35);
+    Press(engine::PLUS_KEY);
     EXPECT_EQ(Row(6), step.upper);
     EXPECT_EQ(Row(7), step.lower);
     EXPECT_EQ(s.HistoryViewIndex, step.index);
@@ -156,15 +157,15 @@ TEST_F(HistoryScroll, StepsForwardToTheBottomMarker) {
 
 TEST_F(HistoryScroll, AWrappedRingCyclesBothWays) {
   Fill(101);  // line 1 holds L101
-  Press(30);
+  Press(engine::MINUS_KEY);
   EXPECT_EQ(s.HistoryViewIndex, 100);
   EXPECT_EQ(Row(6), Line(100));
   EXPECT_EQ(Row(7), Line(101));
-  Press(35);
+  Press(engine::PLUS_KEY);
   EXPECT_EQ(s.HistoryViewIndex, 1);
   EXPECT_EQ(Row(6), Line(100));
   EXPECT_EQ(Row(7), Line(101));
-  Press(35);
+  Press(engine::PLUS_KEY);
   EXPECT_EQ(s.HistoryViewIndex, 2);
   EXPECT_EQ(Row(6), Line(101));
   EXPECT_EQ(Row(7), Line(2));
