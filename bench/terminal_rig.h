@@ -140,8 +140,7 @@ class TerminalRig {
     config.adapter = pc::Adapter::VGA;
     config.dataDir = DataDir();
     pc::Machine machine(config);
-    kernel::Kernel kernel(machine);
-    lifecycle::RegisterTallypop(machine, kernel);
+    lifecycle::RegisterTallypop(machine);
     machine.dos().boot("TALLYPOP", "");
     console::SessionOptions options;
     options.probeKitty = false;

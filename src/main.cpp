@@ -106,8 +106,7 @@ int RunCalculator(const Options& options) {
   config.dataDir = FindDataDir();
   config.lpt1 = options.lpt1;
   pc::Machine machine(config);
-  kernel::Kernel kernel(machine);
-  lifecycle::RegisterTallypop(machine, kernel);
+  lifecycle::RegisterTallypop(machine);
   machine.dos().boot("TALLYPOP", options.tail);
 
   pc::RunResult result;

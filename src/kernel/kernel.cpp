@@ -219,14 +219,6 @@ void Kernel::UseExpandedMemory(int16_t& status) {
   status = EmsPagesFor(swap) > data().records.emsFreePages ? STATUS_NO_EXPANDED_MEMORY : STATUS_OK;
 }
 
-void Kernel::GoToSleep(int16_t&, int16_t&, int16_t&) {
-  throw pc::MachineFault("staying resident is not built into this kernel yet");
-}
-
-void Kernel::RemoveFromMemory(int16_t&) {
-  throw pc::MachineFault("removal from memory needs a resident program, which is not built yet");
-}
-
 void Kernel::SetVideoMode(int16_t mode) {
   pc::Regs regs;
   regs.ax = uint16_t(uint8_t(mode));

@@ -54,6 +54,11 @@ class Kernel : public KernelEntries {
   bool dosVersionOk();
   uint16_t imageParagraphs() const;
 
+  // The first GoToSleep (installation.cpp); false when DOS refused to shrink
+  // the program's block to its image.
+  bool Install(int16_t keyOrMode, int16_t maskOrReason);
+  void placeHandlers();
+
   pc::Machine& machine_;
   uint16_t psp_ = 0;
 };

@@ -92,6 +92,7 @@ struct ResidentData {
   uint8_t savedPicMask = 0;
   uint8_t busyIndicatorAttr = 0;
   uint8_t removalByRequest = 0;
+  uint8_t removed = 0;                 // the application removed the program during its pop-up
   std::array<char, 24> removedText{};  // "removed from memory.$"
   ImageHeap heap;
   SwapState swap;

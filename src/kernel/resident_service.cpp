@@ -1,4 +1,5 @@
 #include "kernel/resident_service.h"
+#include "kernel/dos_call.h"
 
 #include "kernel/disk_swap.h"
 #include "kernel/ems_swap.h"
@@ -10,12 +11,6 @@
 namespace kernel {
 
 namespace {
-
-pc::Regs Dos(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
-  regs.ax = ax;
-  machine.int86(0x21, regs);
-  return regs;
-}
 
 void Print(KernelCore& core, const char* text) {
   pc::Regs print;

@@ -1,4 +1,5 @@
 #include "kernel/swap_error.h"
+#include "kernel/dos_call.h"
 
 #include <string_view>
 
@@ -18,11 +19,6 @@ constexpr uint8_t MESSAGE_ROW = 23;
 void Video(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
   regs.ax = ax;
   machine.int86(0x10, regs);
-}
-
-void Dos(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
-  regs.ax = ax;
-  machine.int86(0x21, regs);
 }
 
 }  // namespace

@@ -4,15 +4,15 @@
 
 namespace lifecycle {
 
-void RegisterTallypop(pc::Machine& machine, kernel::Kernel& kernel, RunCalculator run) {
-  machine.dos().registerProgram(
-      std::string(PROGRAM_NAME), [&machine, &kernel, run](pc::Process& process) {
-        return kernel.ProgramEntry(
-            process.psp, [&machine, &run](kernel::KernelEntries& entries, uint16_t dataSegment) {
-              Tallypop calculator(machine, entries, dataSegment);
-              return run(calculator);
-            });
-      });
+void RegisterTallypop(pc::Machine& machine, RunCalculator run) {
+  machine.dos().registerProgram(std::string(PROGRAM_NAME), [&machine, run](pc::Process& process) {
+    kernel::Kernel kernel(machine);
+    return kernel.ProgramEntry(
+        process.psp, [&machine, &run](kernel::KernelEntries& entries, uint16_t dataSegment) {
+          Tallypop calculator(machine, entries, dataSegment);
+          return run(calculator);
+        });
+  });
 }
 
 }  // namespace lifecycle

@@ -1,6 +1,7 @@
 #pragma once
 // Registers TALLYPOP with the machine's DOS: the kernel's program entry, with
-// the calculator as the application it starts.
+// the calculator as the application it starts. Every copy that runs has a
+// kernel of its own, whose state lives in that copy's memory.
 
 #include <functional>
 
@@ -14,7 +15,7 @@ namespace lifecycle {
 using RunCalculator = std::function<int(Tallypop&)>;
 
 void RegisterTallypop(
-    pc::Machine& machine, kernel::Kernel& kernel,
+    pc::Machine& machine,
     RunCalculator run = [](Tallypop& calculator) { return calculator.Run(); });
 
 }  // namespace lifecycle

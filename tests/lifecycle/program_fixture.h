@@ -36,7 +36,7 @@ class ProgramPc {
  public:
   explicit ProgramPc(const ConfigEdit& edit = {}) : pc(Config(drive, edit)) {
     pc.m.dos().setFixedDateTime(pc::DosDateTime{});
-    lifecycle::RegisterTallypop(pc.m, kernel, [this](lifecycle::Tallypop& program) {
+    lifecycle::RegisterTallypop(pc.m, [this](lifecycle::Tallypop& program) {
       const Running running(app, program);
       return program.Run();
     });
@@ -67,7 +67,6 @@ class ProgramPc {
 
   TempDir drive;
   support::TestPc pc;
-  kernel::Kernel kernel{pc.m};
   lifecycle::Tallypop* app = nullptr;  // while the program runs
 
  private:
