@@ -42,6 +42,7 @@ Dos::Dos(Machine& machine)
   // The block device header int 24h finds in BP:SI: end of chain, attribute 0.
   memory.write32(Far{DOS_SEGMENT, DOS_DEVICE_HEADER}, 0xFFFFFFFF);
   memory.write16(Far{DOS_SEGMENT, uint16_t(DOS_DEVICE_HEADER + 4)}, 0);
+  memory.write16(Far{DOS_SEGMENT, uint16_t(DOS_LIST_OF_LISTS - 2)}, FIRST_MCB_SEGMENT);
   for (const HandlerEntry& entry : std::span(HANDLERS, HANDLER_COUNT))
     table_[entry.function] = entry.handler;
   installVectors();

@@ -135,6 +135,8 @@ class Dos {
   void deleteFile(Regs& r);
   void seekFile(Regs& r);
   void ioctl(Regs& r);
+  void findFirst(Regs& r);
+  void findNext(Regs& r);
   uint16_t readDevice(DeviceKind device, uint32_t at, uint16_t count);
   uint16_t writeDevice(DeviceKind device, uint32_t at, uint16_t count);
   void diskActivity();
@@ -174,6 +176,7 @@ class Dos {
   void getTime(Regs& r);
   void version(Regs& r);
   void inDosFlag(Regs& r);
+  void listOfLists(Regs& r);
   void currentDirectory(Regs& r);
 
   Machine& machine_;

@@ -24,8 +24,10 @@ const Dos::HandlerEntry Dos::HANDLERS[] = {
     {0x47, &Dos::currentDirectory}, {0x48, &Dos::allocateMemory},
     {0x49, &Dos::freeMemory},       {0x4A, &Dos::resizeMemory},
     {0x4B, &Dos::execProgram},      {0x4C, &Dos::exitProgram},
-    {0x4D, &Dos::getReturnCode},    {0x50, &Dos::setPsp},
-    {0x51, &Dos::getPsp},           {0x62, &Dos::getPsp},
+    {0x4D, &Dos::getReturnCode},    {0x4E, &Dos::findFirst},
+    {0x4F, &Dos::findNext},         {0x50, &Dos::setPsp},
+    {0x51, &Dos::getPsp},           {0x52, &Dos::listOfLists},
+    {0x62, &Dos::getPsp},
 };
 const size_t Dos::HANDLER_COUNT = std::size(Dos::HANDLERS);
 

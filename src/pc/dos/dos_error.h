@@ -18,6 +18,7 @@ inline constexpr uint16_t DOS_INSUFFICIENT_MEMORY = 8;
 inline constexpr uint16_t DOS_INVALID_BLOCK = 9;
 inline constexpr uint16_t DOS_INVALID_ACCESS = 12;
 inline constexpr uint16_t DOS_INVALID_DRIVE = 15;
+inline constexpr uint16_t DOS_NO_MORE_FILES = 18;
 inline constexpr uint16_t DOS_SEEK_ERROR = 25;
 inline constexpr uint16_t DOS_FAIL_ON_INT24 = 83;
 

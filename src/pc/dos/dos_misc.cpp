@@ -1,6 +1,7 @@
-// Vectors, DTA, version, InDOS address, date and time, drive and directory.
+// Vectors, DTA, version, InDOS address, list of lists, date and time, drive and directory.
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_error.h"
+#include "pc/dos/dos_layout.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -55,6 +56,11 @@ void Dos::inDosFlag(Regs& r) {
   const Far at = inDosAddress();
   r.es = at.seg;
   r.bx = at.off;
+}
+
+void Dos::listOfLists(Regs& r) {
+  r.es = DOS_SEGMENT;
+  r.bx = DOS_LIST_OF_LISTS;
 }
 
 void Dos::currentDirectory(Regs& r) {

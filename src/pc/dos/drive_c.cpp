@@ -1,6 +1,8 @@
 #include "pc/dos/drive_c.h"
 
+#include <chrono>
 #include <limits>
+#include <map>
 #include <system_error>
 
 #include "pc/dos/dos_name.h"
@@ -40,6 +42,39 @@ std::optional<fs::path> DriveC::find(const std::string& dosName, bool fallBack) 
 fs::path DriveC::createPath(const std::string& dosName) const {
   if (std::optional<fs::path> path = match(root_, dosName)) return *path;
   return root_ / dosName;
+}
+
+std::vector<DriveC::Entry> DriveC::list() const {
+  std::error_code ec;
+  struct Found {
+    std::string host;
+    Entry entry;
+  };
+  std::map<std::string, Found> byName;
+  for (const fs::directory_entry& item : fs::directory_iterator(root_, ec)) {
+    std::error_code statError;
+    if (item.is_symlink(statError) || !item.is_regular_file(statError)) continue;
+    const std::string host = item.path().filename().string();
+    const DosName name = ParseDosName(host);
+    if (name.error || name.name != UpperAscii(host) || DeviceByName(name.name) != DeviceKind::NONE)
+      continue;
+    const auto it = byName.find(name.name);
+    // The same choice as opening makes: the upper-case spelling, then byte order.
+    if (it != byName.end() &&
+        !(host == name.name || (it->second.host != name.name && host < it->second.host)))
+      continue;
+    Entry entry{name.name, 0, 0};
+    entry.size = item.file_size(statError);
+    if (statError) entry.size = 0;
+    const auto written = item.last_write_time(statError);
+    if (!statError)
+      entry.modified =
+          std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    byName[name.name] = Found{host, entry};
+  }
+  std::vector<Entry> entries;
+  for (auto& [name, found] : byName) entries.push_back(found.entry);
+  return entries;
 }
 
 uint64_t DriveC::roomBytes() const {

@@ -4,9 +4,11 @@
 // directory behind it for reads of names that drive C: does not have.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -20,6 +22,17 @@ class DriveC {
   // Where a file of that name is created: the existing host file, or the
   // upper-case name in drive C:'s directory.
   std::filesystem::path createPath(const std::string& dosName) const;
+
+  // A file as a directory search sees it.
+  struct Entry {
+    std::string name;  // the DOS name, upper case
+    uint64_t size = 0;
+    std::time_t modified = 0;
+  };
+  // The regular files of drive C: that have a DOS name (devices and the data
+  // directory excluded), in name order; of names that differ only in case,
+  // the one that opens.
+  std::vector<Entry> list() const;
 
   // Bytes a file may still grow by (the quota less what the directory holds);
   // no limit without a quota.
