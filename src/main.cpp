@@ -26,22 +26,28 @@
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
 #include "pc/mouse.h"
+#include "shell/command_interpreter.h"
+#include "shell/machine_programs.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_TERMINAL_GONE = 1;
 constexpr int EXIT_MACHINE_FAULT = 70;
+// The machine booted to its prompt has expanded memory for the programs run there.
+constexpr uint16_t MACHINE_EMS_KIB = 1024;
 
 struct Options {
   bool mono = false;
+  bool machine = false;  // boot to the command interpreter instead of the calculator
   std::string lpt1;
   std::string tail;
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--lpt1 PATH]\n"
+  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine]\n"
          "  --mono        use a monochrome display (CALCSCRN.MON)\n"
+         "  --machine     boot the machine to its command interpreter (EXIT ends it)\n"
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
          "Hot key inside the calculator's machine: Right Shift + SpaceBar (Ctrl+Space).\n";
 }
@@ -52,6 +58,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--mono") {
       options.mono = true;
+    } else if (arg == "--machine") {
+      options.machine = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -105,9 +113,14 @@ int RunCalculator(const Options& options) {
       options.mono || colorMode == console::ColorMode::NONE ? pc::Adapter::MDA : pc::Adapter::VGA;
   config.dataDir = FindDataDir();
   config.lpt1 = options.lpt1;
+  if (options.machine) config.emsKiB = MACHINE_EMS_KIB;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
-  machine.dos().boot("TALLYPOP", options.tail);
+  shell::RegisterMachinePrograms(machine);
+  if (options.machine)
+    shell::BootCommandInterpreter(machine, options.tail);
+  else
+    machine.dos().boot("TALLYPOP", options.tail);
 
   pc::RunResult result;
   std::string screen;
@@ -142,7 +155,8 @@ int RunCalculator(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return EXIT_USAGE;
-  if (const std::string option = lifecycle::SwapOptionOfTail(options->tail); !option.empty()) {
+  if (const std::string option = lifecycle::SwapOptionOfTail(options->tail);
+      !options->machine && !option.empty()) {
     std::cerr << "tallypop: staying resident (" << option
               << ") needs the machine's command interpreter, which this version does not have "
                  "yet; run tallypop without an option.\n";

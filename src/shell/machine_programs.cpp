@@ -1,0 +1,27 @@
+#include "shell/machine_programs.h"
+
+#include <array>
+#include <string>
+
+#include "pc/dos/dos.h"
+#include "shell/command_interpreter.h"
+
+namespace shell {
+
+namespace {
+constexpr std::array<MachineProgram, 5> PROGRAMS{{
+    {"GFXDEMO", GfxDemoMain},
+    {"DOSBUSY", DosBusyMain},
+    {"EMSHOLD", EmsHoldMain},
+    {"HOOKVEC", HookVecMain},
+    {"CLOCK", ClockMain},
+}};
+}  // namespace
+
+void RegisterMachinePrograms(pc::Machine& machine) {
+  RegisterCommandInterpreter(machine);
+  for (const MachineProgram& program : PROGRAMS)
+    machine.dos().registerProgram(std::string(program.name), program.main);
+}
+
+}  // namespace shell
