@@ -1,6 +1,8 @@
 // The command interpreter on a machine in virtual time: lines typed at its
 // prompt, built-in commands, programs run by name with their tails, the
 // interpreter started by another interpreter and with a command of its own.
+#include <sys/stat.h>
+
 #include "shell_fixture.h"
 
 namespace shell {
@@ -76,6 +78,7 @@ TEST_F(InterpreterTest, SessionOfMemDirProgramUnknownNameAndExit) {
 
 TEST_F(InterpreterTest, BuiltInCommandsPrintWhatTheySay) {
   WriteFile("PAGE.TXT", "line one\r\nline two\r\n\x1Anot shown");
+  ASSERT_EQ(mkfifo((drive.path() / "PIPE").c_str(), 0600), 0);
   BootToPrompt();
   struct Case {
     const char* line;
@@ -90,6 +93,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatTheySay) {
       {"TYPE MISSING.TXT", {"File not found"}},
       {"TYPE", {"Required parameter missing"}},
       {"TYPE NUL", {}},
+      {"TYPE PIPE", {"Access denied"}},
       {"A:", {"Invalid drive specification"}},
       {"DIR *.XYZ",
        {" Volume in drive C has no label", " Directory of  C:\\", "", "File not found"}},

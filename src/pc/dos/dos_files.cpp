@@ -133,8 +133,14 @@ void Dos::openFile(Regs& r) {
   const std::optional<std::filesystem::path> path = driveC_.find(name.name, access == ACCESS_READ);
   if (!path) return fail(r, DOS_FILE_NOT_FOUND);
   int fd = -1;
+  // Without waiting: opening a FIFO would otherwise block until it has a writer
+  // (or, for writing, fail as "no device" when it has no reader).
   error = hostOperation(false, [&] {
-    fd = ::open(path->c_str(), openFlags(access) | HOST_FLAGS);
+    fd = ::open(path->c_str(), openFlags(access) | HOST_FLAGS | O_NONBLOCK);
+    if (fd < 0 && errno == ENXIO) {
+      struct stat other {};
+      if (lstat(path->c_str(), &other) == 0 && !S_ISREG(other.st_mode)) return EACCES;
+    }
     return fd < 0 ? errno : 0;
   });
   if (error) return fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
@@ -144,6 +150,7 @@ void Dos::openFile(Regs& r) {
     ::close(fd);
     return fail(r, DOS_ACCESS_DENIED);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const uint16_t handle = newHandle(DeviceKind::NONE, fd, access, error);
   if (error) return fail(r, error);
   r.ax = handle;
