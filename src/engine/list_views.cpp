@@ -17,9 +17,6 @@ namespace {
 constexpr int16_t PAGE = 0;
 constexpr int16_t DRAW = -1;
 
-constexpr int16_t HISTORY_UPPER_ROW = 6;
-constexpr int16_t HISTORY_LOWER_ROW = 7;
-constexpr int16_t HISTORY_ATTR = 15;
 constexpr std::string_view HISTORY_HEADING = " Scroll History:  <+> or <-> ";
 
 constexpr int16_t LIST_TOP = 6;
@@ -60,8 +57,8 @@ void RestoreTapeRows(Calculator& c) {
   const int16_t n = AsideLine(s);
   const int16_t before = n == 1 ? HISTORY_LINES : static_cast<int16_t>(n - 1);
   devices::ScreenServices& screen = c.devices.screen();
-  screen.PrintText(Shown(s.HistoryLog[before]), PAGE, HISTORY_UPPER_ROW, LIST_COL, HISTORY_ATTR);
-  screen.PrintText(Shown(s.HistoryLog[n]), PAGE, HISTORY_LOWER_ROW, LIST_COL, HISTORY_ATTR);
+  screen.PrintText(Shown(s.HistoryLog[before]), PAGE, TAPE_UPPER_ROW, TAPE_COL, TAPE_ATTR);
+  screen.PrintText(Shown(s.HistoryLog[n]), PAGE, TAPE_LOWER_ROW, TAPE_COL, TAPE_ATTR);
 }
 
 // Page 0 to and from ScreenSaveArea, word by word through the video access

@@ -1,7 +1,7 @@
 #pragma once
 // The fields the engine writes over the window's screen image: the display
 // line (row 3, column 12, 25 characters), the status line and its headings
-// (row 4, column 42, 29 characters).
+// (row 4, column 42, 29 characters), and the tape's two rows.
 
 #include <string>
 #include <string_view>
@@ -17,6 +17,12 @@ inline constexpr int16_t STATUS_COL = 42;
 inline constexpr int16_t NORMAL_ATTR = 14;
 inline constexpr int16_t ERROR_ATTR = 12;
 inline constexpr int16_t STATUS_ATTR = 10;
+// The tape: the last two logged lines on rows 6 and 7 from column 42, where
+// the history view scrolls through the older ones.
+inline constexpr int16_t TAPE_UPPER_ROW = 6;
+inline constexpr int16_t TAPE_LOWER_ROW = 7;
+inline constexpr int16_t TAPE_COL = 42;
+inline constexpr int16_t TAPE_ATTR = 15;
 
 // Text right-justified (or left-justified) in the 25 characters of the
 // display line; a longer text is cut to its first 25 characters.

@@ -10,11 +10,6 @@
 
 namespace lifecycle {
 
-inline constexpr int16_t HISTORY_UPPER_ROW = 6;
-inline constexpr int16_t HISTORY_LOWER_ROW = 7;
-inline constexpr int16_t HISTORY_COL = 42;
-inline constexpr int16_t HISTORY_ATTR = 15;
-
 inline constexpr std::string_view NO_HISTORY_TEXT = "  *** No History in Log ***  ";
 inline constexpr std::string_view TOP_OF_HISTORY_TEXT = "  *** Top of History Log *** ";
 inline constexpr std::string_view BOTTOM_OF_HISTORY_TEXT = "*** Bottom of History Log ***";

@@ -90,8 +90,10 @@ void Tallypop::PopUpCycle() {
     screen.PrintText(o.SavedStatusText.view(), 0, 4, 42, 10);
     screen.PrintText(s.DisplayField.view(), 0, 3, 12, 14);
     screen.PrintText(s.TableLine.view(), 0, 9, 42, 14);
-    screen.PrintText(o.SavedHistoryUpper.view(), 0, 6, 42, 15);
-    screen.PrintText(o.SavedHistoryLower.view(), 0, 7, 42, 15);
+    screen.PrintText(o.SavedHistoryUpper.view(), 0, engine::TAPE_UPPER_ROW, engine::TAPE_COL,
+                     engine::TAPE_ATTR);
+    screen.PrintText(o.SavedHistoryLower.view(), 0, engine::TAPE_LOWER_ROW, engine::TAPE_COL,
+                     engine::TAPE_ATTR);
 
     if (s.KeyCode == 0 || s.KeyCode == engine::EQUALS_KEY) {
       engine::ToggleTallKey(keypadIo_, o.VideoSegment, s.CursorRow);
@@ -127,10 +129,11 @@ void Tallypop::PopUpCycle() {
     devices_.files().CloseLineOutput(status);
     engine::FixedText<32>* saved[] = {&o.SavedStatusText, &o.SavedHistoryUpper,
                                       &o.SavedHistoryLower};
-    const int16_t rows[] = {4, 6, 7};
+    // The status line and the tape start in the same column.
+    const int16_t rows[] = {engine::STATUS_ROW, engine::TAPE_UPPER_ROW, engine::TAPE_LOWER_ROW};
     for (int i = 0; i < 3; ++i) {
       std::string text(size_t(SAVED_TEXT_CHARS), ' ');
-      screen.ReadScreenText(text, 0, rows[i], 42, SAVED_TEXT_CHARS);
+      screen.ReadScreenText(text, 0, rows[i], engine::TAPE_COL, SAVED_TEXT_CHARS);
       saved[i]->assign(text);
     }
     if (s.SleepRequest) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/key_codes.h"
+#include "engine/window_fields.h"
 #include "lifecycle/history_log.h"
 #include "lifecycle/log_fixture.h"
 #include "lifecycle/tape_line.h"
@@ -43,7 +44,7 @@ TEST_F(TapeRows, FirstTwoLinesFillRowsSixAndSevenThenEachLineScrolls) {
   Log("333");
   EXPECT_EQ(Row(6), Padded("<=>22"));
   EXPECT_EQ(Row(7), Padded("   333"));
-  EXPECT_EQ(Attr(7, 42), lifecycle::TAPE_ATTR);
+  EXPECT_EQ(Attr(7, 42), engine::TAPE_ATTR);
   EXPECT_EQ(s.TapeOperator.view(), "   ") << "the caller's operator is left in its logged form";
   EXPECT_EQ(s.HistoryCount, 3);
   EXPECT_EQ(History(3), Padded("   333"));
