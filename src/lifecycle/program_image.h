@@ -1,6 +1,6 @@
 #pragma once
 // The calculator program's image in the machine's memory, from its data
-// segment up: the state record (calculator, keypad input, outer layer), the
+// segment up: the state record (calculator, keypad input, outer layer, tape), the
 // device services' scratch bytes, then the paragraph-aligned arrays that the
 // screen services address by segment.
 
@@ -12,6 +12,7 @@
 #include "engine/fixed_text.h"
 #include "engine/keypad_state.h"
 #include "lifecycle/screen_image_file.h"
+#include "lifecycle/tape_state.h"
 
 namespace lifecycle {
 
@@ -35,6 +36,7 @@ struct ProgramState {
   engine::CalcState calc;
   engine::KeypadState keypad;
   OuterState outer;
+  TapeState tape;
 };
 static_assert(std::is_trivially_copyable_v<ProgramState>);
 

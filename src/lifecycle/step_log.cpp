@@ -44,17 +44,17 @@ void StepLog::LogStep(engine::CalcState& s, engine::ShortText& tapeOperator) {
     ReduceOperator(tapeOperator);
     const engine::Line29 line = MakeTapeLine(tapeOperator.view(), display);
 
-    if (tape_.TapeRow == 0) tape_.TapeRow = TAPE_FIRST_ROW;
+    if (tape_.TapeRow == 0) tape_.TapeRow = engine::TAPE_UPPER_ROW;
     // Counted up to 3 only, so a long run of repeated lines cannot overflow it.
     if (tape_.TapeLines < 3) ++tape_.TapeLines;
     if (tape_.TapeLines >= 3)
-      screen.ScrollRegion(PAGE, TAPE_LAST_ROW, TAPE_COL, engine::LINE_WIDTH, 1, SCROLL_UP, 1, BLANK,
-                          TAPE_ATTR);
-    screen.PrintText(LineView(line), PAGE, tape_.TapeRow, TAPE_COL, TAPE_ATTR);
+      screen.ScrollRegion(PAGE, engine::TAPE_LOWER_ROW, engine::TAPE_COL, engine::LINE_WIDTH, 1,
+                          SCROLL_UP, 1, BLANK, engine::TAPE_ATTR);
+    screen.PrintText(LineView(line), PAGE, tape_.TapeRow, engine::TAPE_COL, engine::TAPE_ATTR);
 
     if (s.HistoryCount > 0 && IsRepeatedClear(s.HistoryLog[s.HistoryCount], line)) return;
     AddHistoryLine(s, line);
-    tape_.TapeRow = TAPE_LAST_ROW;
+    tape_.TapeRow = engine::TAPE_LOWER_ROW;
 
     if (tape_.LogStatus != 0) {
       screen.PrintText(s.DisplayField.view().substr(0, engine::DISPLAY_WIDTH), PAGE,

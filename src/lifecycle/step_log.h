@@ -9,6 +9,7 @@
 
 #include "devices/device_services.h"
 #include "engine/step_logger.h"
+#include "lifecycle/tape_state.h"
 
 namespace lifecycle {
 
@@ -16,24 +17,14 @@ namespace lifecycle {
 // a character 0 as the file services expect.
 inline constexpr std::string_view LOG_FILE_NAME{"TALLYPOP.FIL\0", 13};
 
-inline constexpr int16_t TAPE_FIRST_ROW = 6;
-inline constexpr int16_t TAPE_LAST_ROW = 7;
-inline constexpr int16_t TAPE_COL = 42;
-inline constexpr int16_t TAPE_ATTR = 15;
 inline constexpr int16_t LOG_MESSAGE_TICKS = 36;
-
-// Kept across activations: the first two lines of the program's life fill
-// rows 6 and 7, every later line scrolls.
-struct TapeState {
-  int16_t TapeRow = 0;    // row of the next tape line: 0 at start, then 6 or 7
-  int16_t TapeLines = 0;  // tape lines written, at most 3
-  int16_t LogStatus = 0;  // not 0: a log error message is on the display line
-};
 
 class StepLog : public engine::StepLogger {
  public:
-  explicit StepLog(devices::DeviceServices& devices, std::string_view logFileName = LOG_FILE_NAME)
-      : devices_(devices), logFileName_(logFileName) {}
+  // `tape` lives in the program image, with the rest of the program's state.
+  StepLog(devices::DeviceServices& devices, TapeState& tape,
+          std::string_view logFileName = LOG_FILE_NAME)
+      : devices_(devices), logFileName_(logFileName), tape_(tape) {}
 
   void LogStep(engine::CalcState& s, engine::ShortText& tapeOperator) override;
   void ScrollHistory(engine::CalcState& s) override;
@@ -49,7 +40,7 @@ class StepLog : public engine::StepLogger {
 
   devices::DeviceServices& devices_;
   std::string_view logFileName_;
-  TapeState tape_;
+  TapeState& tape_;
 };
 
 }  // namespace lifecycle

@@ -21,7 +21,7 @@ Tallypop::Tallypop(pc::Machine& machine, kernel::KernelEntries& kernel, uint16_t
       dataSegment_(dataSegment),
       state_(StateAt(machine, dataSegment)),
       devices_(machine, dataSegment, SCRATCH_OFFSET),
-      log_(devices_),
+      log_(devices_, state_.tape),
       keypadIo_(devices_),
       calculator_{state_.calc, devices_, log_} {}
 

@@ -41,6 +41,7 @@ class Tallypop {
 
   engine::CalcState& calc() { return state_.calc; }
   OuterState& outer() { return state_.outer; }
+  TapeState& tape() { return state_.tape; }
 
  private:
   struct ProgramEnd {

@@ -48,7 +48,8 @@ class LogFixture : public ::testing::Test {
   pc::Machine m;
   devices::DeviceServices dev{m, DATA_SEG, SCRATCH_OFF};
   engine::CalcState s{};
-  lifecycle::StepLog log{dev};
+  lifecycle::TapeState tape{};
+  lifecycle::StepLog log{dev, tape};
   engine::Calculator calc{s, dev, log};
 };
 

@@ -15,6 +15,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "support/program_calls.h"
 
 namespace pc {
 
@@ -127,30 +128,11 @@ class DosTest : public ::testing::Test {
 
   // Runs `name` with `tail` from inside the calling program, as 4Bh.
   Regs exec(Process& self, const std::string& name, const std::string& tail = "") {
-    Memory& memory = m().memory();
-    const uint16_t seg = self.psp;
-    const uint16_t nameAt = 0x100, tailAt = 0x180, blockAt = 0x200;
-    for (size_t i = 0; i <= name.size(); ++i)
-      memory.write8(Far{seg, uint16_t(nameAt + i)}, i < name.size() ? uint8_t(name[i]) : 0);
-    memory.write8(Far{seg, tailAt}, uint8_t(tail.size()));
-    for (size_t i = 0; i < tail.size(); ++i)
-      memory.write8(Far{seg, uint16_t(tailAt + 1 + i)}, uint8_t(tail[i]));
-    memory.write16(Far{seg, blockAt}, 0);
-    memory.writeFar(Far{seg, uint16_t(blockAt + 2)}, Far{seg, tailAt});
-    Regs r;
-    r.ax = 0x4B00;
-    r.ds = r.es = seg;
-    r.dx = nameAt;
-    r.bx = blockAt;
-    return call(r);
+    return support::ExecProgram(m(), self.psp, name, tail);
   }
   // Gives back all but `keep` paragraphs of the program's block (room for children).
   void shrink(Process& self, uint16_t keep = 0x100) {
-    Regs r;
-    r.ax = 0x4A00;
-    r.es = self.psp;
-    r.bx = keep;
-    ASSERT_FALSE(call(r).carry());
+    ASSERT_TRUE(support::ShrinkProgram(m(), self.psp, keep));
   }
 
   // Runs `body` as the boot program and lets the machine run until it ends or waits.
