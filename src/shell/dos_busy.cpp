@@ -2,7 +2,8 @@
 // that waits with interrupts on) and creates a scratch file, so the create
 // call stays inside DOS, InDOS raised, for a few seconds (3 unless given).
 // Then it writes, reads back and deletes the file, checks the data and the
-// hook, and puts int 13h back.
+// hook, and puts int 13h back (or, if another program has hooked int 13h
+// since, stays resident under it).
 #include <charconv>
 
 #include "shell/machine_programs.h"
@@ -16,6 +17,7 @@ constexpr uint16_t FILE_NAME = 0x200;
 constexpr uint16_t ARMED = 0x2F0;       // byte: the next disk call is the slow one
 constexpr uint16_t INDOS_SEEN = 0x2F1;  // byte: InDOS while the slow call waited
 constexpr uint16_t DISK_HOOK = 0x300;
+constexpr uint16_t RESIDENT_PARAGRAPHS = 0x40;  // the PSP, the hook and its bytes
 constexpr uint16_t DATA = 0x400, READ_BACK = 0x500, DATA_BYTES = 0x100;
 constexpr unsigned DEFAULT_SECONDS = 3, MAX_SECONDS = 60;
 constexpr char SCRATCH_NAME[] = "DOSBUSY.$$$";
@@ -91,14 +93,14 @@ int DosBusyMain(pc::Process& process) {
     restore.dx = previous.off;
     io.dos(restore);
   }
-  if (!error.empty()) {
-    io.printLine("DOSBUSY: " + error);
-    return 1;
-  }
+  if (!error.empty()) io.printLine("DOSBUSY: " + error);
   if (!hookKept) {
-    io.printLine("DOSBUSY: int 13h was changed by another program; left as it is");
+    // The program hooked in after it chains to its hook: the code must stay.
+    io.printLine("DOSBUSY: int 13h was changed by another program; staying resident");
+    io.dos(0x3101, 0, 0, RESIDENT_PARAGRAPHS);
     return 1;
   }
+  if (!error.empty()) return 1;
   if (memory.read8(pc::Far{psp, INDOS_SEEN}) == 0) {
     io.printLine("DOSBUSY: the disk was never entered from inside DOS");
     return 1;

@@ -1,7 +1,8 @@
 // HOOKVEC: hooks the timer (08h), keyboard (09h), user tick (1Ch) and DOS idle
 // (28h) interrupts, counting their calls and chaining on, until a key read
 // through DOS. Then it puts back each vector that still points at its hook;
-// one that another program has hooked since is left alone and reported.
+// one that another program has hooked since is left alone and reported, and
+// HOOKVEC stays resident, since that program chains on to its hook.
 #include <array>
 
 #include "shell/machine_programs.h"
@@ -14,6 +15,7 @@ constexpr std::array<uint8_t, 4> VECTORS{0x08, 0x09, 0x1C, 0x28};
 constexpr uint16_t COUNTERS = 0x200;  // a word per vector
 constexpr uint16_t HOOKS = 0x300;     // a routine every 8 bytes
 constexpr uint16_t HOOK_STRIDE = 8;
+constexpr uint16_t RESIDENT_PARAGRAPHS = (HOOKS + HOOK_STRIDE * VECTORS.size() + 15) / 16;
 }  // namespace
 
 int HookVecMain(pc::Process& process) {
@@ -60,8 +62,14 @@ int HookVecMain(pc::Process& process) {
     io.dos(restore);
   }
   io.printLine("HOOKVEC: calls" + counts);
-  if (allRestored) io.printLine("HOOKVEC: vectors restored");
-  return allRestored ? 0 : 1;
+  if (allRestored) {
+    io.printLine("HOOKVEC: vectors restored");
+    return 0;
+  }
+  // A program hooked in after it chains to its hook: the code must stay.
+  io.printLine("HOOKVEC: staying resident, another program chains to it");
+  io.dos(0x3101, 0, 0, RESIDENT_PARAGRAPHS);
+  return 1;
 }
 
 }  // namespace shell

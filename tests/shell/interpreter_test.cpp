@@ -31,6 +31,12 @@ class InterpreterTest : public ShellTest {
       io.dos(0x3100, 0, 0, 0x100);
       return 0;
     });
+    // Stays resident with all the memory it was given.
+    pc->m.dos().registerProgram("HOG", [](pc::Process& process) {
+      ProgramIo io(*process.machine, process.psp, 0x100, 0x100);
+      io.dos(0x3100, 0, 0, 0xFFFF);
+      return 0;
+    });
     // Waits for a character through DOS, then says so.
     pc->m.dos().registerProgram("WAITKEY", [](pc::Process& process) {
       ProgramIo io(*process.machine, process.psp, 0x100, 0x100);
@@ -175,6 +181,18 @@ TEST_F(InterpreterTest, MemListsAResidentProgramWithItsSize) {
   EXPECT_GT(freeBytes(before), 600000u);
   EXPECT_GE(freeBytes(before) - freeBytes(after), 0x1000u);
   EXPECT_LE(freeBytes(before) - freeBytes(after), 0x1100u);
+}
+
+TEST_F(InterpreterTest, ProgramThatFindsNoMemoryIsRefusedAndBuiltInsGoOn) {
+  BootToPrompt();
+  Enter("HOG");
+  Enter("CLS");
+  Enter("SHOWTAIL x");
+  EXPECT_EQ(Rows().at(1), "Program too big to fit in memory");
+  Enter("CLS");
+  Enter("MEM");
+  EXPECT_NE(Screen().find("         0 bytes in the largest free block"), std::string::npos)
+      << Screen();
 }
 
 }  // namespace

@@ -80,7 +80,13 @@ TEST_F(ProgramsTest, HookVecCountsCallsAndRestoresOnlyVectorsStillItsOwn) {
     ASSERT_TRUE(Shows("HOOKVEC: vectors 08h 09h 1Ch 28h hooked; press a key"));
     EXPECT_NE(pc->m.vector(0x08), before[0]);
     pc->runTicks(10);
-    const pc::Far other = pc->m.romRoutine([](pc::Regs&) {});
+    // Another program hooks 1Ch over it and chains on to it.
+    int otherCalls = 0;
+    const pc::Far hooked = pc->m.vector(0x1C);
+    const pc::Far other = pc->m.romRoutine([this, hooked, &otherCalls](pc::Regs& r) {
+      ++otherCalls;
+      pc->m.callInterrupt(hooked, r);
+    });
     if (disturb) pc->m.setVector(0x1C, other);
     PressKey();
     const std::string screen = Screen();
@@ -93,6 +99,14 @@ TEST_F(ProgramsTest, HookVecCountsCallsAndRestoresOnlyVectorsStillItsOwn) {
                   std::string::npos,
               disturb);
     EXPECT_EQ(screen.find("HOOKVEC: vectors restored") != std::string::npos, !disturb);
+    if (disturb) {
+      // It stayed resident, so the chain through its hook still works.
+      EXPECT_NE(screen.find("HOOKVEC: staying resident"), std::string::npos);
+      EXPECT_EQ(pc->runTicks(5).stop, pc::RunStop::TICKS);
+      EXPECT_GE(otherCalls, 5);
+      Enter("MEM");
+      EXPECT_TRUE(Shows("HOOKVEC        864")) << Screen();  // its code and environment
+    }
   }
 }
 
@@ -112,6 +126,20 @@ TEST_F(ProgramsTest, DosBusySitsInsideDosThenCleansUp) {
   EXPECT_EQ(pc->m.vector(0x13), disk);
   EXPECT_FALSE(std::filesystem::exists(drive.path() / "DOSBUSY.$$$"));
   EXPECT_EQ(pc->m.dos().inDosCount(), 1) << "the interpreter waits in DOS for its next line";
+
+  // Int 13h hooked over it while it waits, by a program that chains on.
+  Build();
+  BootToPrompt();
+  pc->type("DOSBUSY 1\r");
+  pc->runTicks(5);
+  const pc::Far busyHook = pc->m.vector(0x13);
+  pc->m.setVector(
+      0x13, pc->m.romRoutine([this, busyHook](pc::Regs& r) { pc->m.callInterrupt(busyHook, r); }));
+  ASSERT_EQ(pc->runUntilIdle().stop, pc::RunStop::IDLE);
+  EXPECT_TRUE(Shows("int 13h was changed by another program; staying resident")) << Screen();
+  WriteFile("ANY.TXT", "disk still works");
+  Enter("TYPE ANY.TXT");
+  EXPECT_TRUE(Shows("disk still works"));
 
   config.driveCWriteProtected = true;
   Build();
