@@ -1,42 +1,70 @@
-# TALLYPOP: `make` builds, `make run` starts the calculator, `make test` runs every test
-# under AddressSanitizer and UndefinedBehaviorSanitizer, `make bench` runs the benchmarks.
+# TALLYPOP: `make` builds the program, `make run` starts the calculator, `make test`
+# builds everything else and runs every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, `make bench` runs the benchmarks. `make install` and
+# `make uninstall` (PREFIX, DESTDIR) put the program, its data and its man page in
+# place and take them away; `make deb` builds a Debian package in build-deb/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all setup build run test bench format clean
+# What running needs: the program (with its data files) and the host tools.
+PROGRAM_TARGETS = tallypop tallypop_tools
+
+.PHONY: all setup setup-run setup-test setup-bench setup-deb build run test bench \
+  install uninstall deb format clean
 
 all: build
 
-setup:
-	@./scripts/setup.sh
+setup: setup-test
+setup-run setup-test setup-bench setup-deb:
+	@./scripts/setup.sh $(@:setup-%=%)
 
-build/CMakeCache.txt: | setup
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# configure FOLDER, BUILD_TYPE, OPTIONS: a build folder is configured again when this
+# file (its options) changes.
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=$(2) $(3) $(CMAKE_FLAGS) && touch $(1)/configured.stamp
 
-build: setup build/CMakeCache.txt
-	cmake --build build -j $(JOBS)
+build/configured.stamp: Makefile | setup-run
+	$(call configure,build,RelWithDebInfo,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=OFF)
+
+build: setup-run build/configured.stamp
+	cmake --build build -j $(JOBS) --target $(PROGRAM_TARGETS)
 
 run: build
 	./build/tallypop $(ARGS)
 
-build-asan/CMakeCache.txt: | setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTALLYPOP_SANITIZE=ON -DTALLYPOP_BENCH=OFF $(CMAKE_FLAGS)
+build-asan/configured.stamp: Makefile | setup-test
+	$(call configure,build-asan,Debug,-DTALLYPOP_SANITIZE=ON -DTALLYPOP_TESTS=ON -DTALLYPOP_BENCH=ON)
 
-test: setup build-asan/CMakeCache.txt
+test: setup-test build-asan/configured.stamp
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
-build-release/CMakeCache.txt: | setup
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYPOP_TESTS=OFF $(CMAKE_FLAGS)
+build-release/configured.stamp: Makefile | setup-bench
+	$(call configure,build-release,Release,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=ON)
 
-bench: setup build-release/CMakeCache.txt
+bench: setup-bench build-release/configured.stamp
 	cmake --build build-release -j $(JOBS)
 	@for b in build-release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall: build/configured.stamp
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P build/uninstall.cmake
+
+build-deb/configured.stamp: Makefile | setup-deb
+	$(call configure,build-deb,Release,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=OFF)
+
+deb: setup-deb build-deb/configured.stamp
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+	@ls build-deb/tallypop_*.deb
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-deb

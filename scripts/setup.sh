@@ -1,8 +1,23 @@
 #!/bin/sh
-# Makes sure the Debian packages the build, the tests and the program need are present.
+# Makes sure the Debian packages a make target needs are present:
+#   setup.sh run     the program: compiler, CMake, Boost.Context
+#   setup.sh bench   and Google Benchmark
+#   setup.sh deb     and the Debian packaging tools (dpkg-shlibdeps, file)
+#   setup.sh test    everything the tests use (GoogleTest, tmux, man, packaging)
 # As root the missing ones are installed; otherwise the exact command is printed.
 set -eu
-packages="g++ make cmake libgtest-dev libbenchmark-dev libboost-context-dev tmux"
+run="g++ make cmake libboost-context-dev"
+deb="dpkg-dev file"
+case "${1:-test}" in
+run) packages="$run" ;;
+bench) packages="$run libbenchmark-dev" ;;
+deb) packages="$run $deb" ;;
+test) packages="$run libgtest-dev libbenchmark-dev tmux man-db $deb" ;;
+*)
+  echo "usage: $0 [run|bench|deb|test]" >&2
+  exit 2
+  ;;
+esac
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

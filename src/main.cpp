@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
+#include "lifecycle/data_directory.h"
 #include "lifecycle/program_registration.h"
 #include "lifecycle/swap_option.h"
 #include "pc/bios/bios.h"
@@ -31,6 +31,10 @@
 
 namespace {
 
+// Exit statuses: 0 on leaving, 1 for a start-up or file error the program
+// reports (or a lost terminal), 2 for a bad command line, 70 for a fault of the
+// emulated machine, 128 + n for signal n (set by the signal handlers).
+constexpr int EXIT_START_FAILURE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_TERMINAL_GONE = 1;
 constexpr int EXIT_MACHINE_FAULT = 70;
@@ -46,10 +50,27 @@ struct Options {
 
 void PrintUsage(std::ostream& out) {
   out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine]\n"
+         "       tallypop --help | --version\n";
+}
+
+void PrintHelp(std::ostream& out) {
+  PrintUsage(out);
+  out << "\n"
+         "A pop-up calculator on a small emulated PC, drawn in this terminal (80 x 25 or\n"
+         "larger). Esc leaves it; the Paste key leaves it and writes the value shown to\n"
+         "standard output, so that x=$(tallypop) keeps the value.\n"
+         "\n"
          "  --mono        use a monochrome display (CALCSCRN.MON)\n"
          "  --machine     boot the machine to its command interpreter (EXIT ends it)\n"
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
-         "Hot key inside the calculator's machine: Right Shift + SpaceBar (Ctrl+Space).\n";
+         "  -h, --help    show this help and exit\n"
+         "  --version     show the name and version and exit\n"
+         "\n"
+         "Exit status: 0 on leaving, 1 for a file or start-up error it reports (or a lost\n"
+         "terminal), 2 for a bad command line or a terminal that cannot show the window,\n"
+         "128 + n when ended by signal n.\n"
+         "In tmux, tallypop-tmux opens it in a popup and types the pasted value into the\n"
+         "pane. See tallypop(1).\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -63,7 +84,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
-      PrintUsage(std::cout);
+      PrintHelp(std::cout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::cout << "tallypop " TALLYPOP_VERSION "\n";
       std::exit(0);
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::cerr << "tallypop: unknown option " << arg << "\n";
@@ -74,19 +98,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
   }
   return options;
-}
-
-// The shipped screen images and table: $TALLYPOP_DATA_DIR, the data folder
-// next to the executable, or the installed share directory.
-std::string FindDataDir() {
-  if (const char* env = std::getenv("TALLYPOP_DATA_DIR")) return env;
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const auto beside = exe.parent_path() / "data";
-    if (std::filesystem::is_directory(beside, error)) return beside.string();
-  }
-  return TALLYPOP_SHARE_DIR;
 }
 
 // The lines the program left on the machine's screen, for standard error.
@@ -111,7 +122,8 @@ int RunCalculator(const Options& options) {
   config.time = pc::TimeMode::REAL;
   config.adapter =
       options.mono || colorMode == console::ColorMode::NONE ? pc::Adapter::MDA : pc::Adapter::VGA;
-  config.dataDir = FindDataDir();
+  config.dataDir =
+      lifecycle::FindDataDir(std::getenv("TALLYPOP_DATA_DIR"), lifecycle::OwnExecutable()).string();
   config.lpt1 = options.lpt1;
   if (options.machine) config.emsKiB = MACHINE_EMS_KIB;
   pc::Machine machine(config);
@@ -174,6 +186,6 @@ int main(int argc, char** argv) {
     return EXIT_MACHINE_FAULT;
   } catch (const std::exception& error) {
     std::cerr << "tallypop: " << error.what() << "\n";
-    return EXIT_MACHINE_FAULT;
+    return EXIT_START_FAILURE;
   }
 }

@@ -1,0 +1,69 @@
+#!/bin/bash
+# tallypop-tmux from a key binding: the calculator opens in a popup over the active
+# pane, and the value the Paste key writes is typed into that pane. When the pane
+# has closed meanwhile, the value lands in a paste buffer and no other pane gets it.
+# A tmux server of its own holds the panes; its client runs inside the outer test
+# server's pane, which stands for the user's terminal.
+# usage: tmux_popup.sh path/to/tallypop
+source "$(dirname "$0")/../e2e/common.bash"
+
+POPUP=$(dirname "$BIN")/tallypop-tmux
+[[ -x $POPUP ]] || fail "no tallypop-tmux beside $BIN"
+INNER="$SOCKET-inner"
+ti() { tmux -L "$INNER" -f "$WORK/inner.conf" "$@"; }
+cleanup_inner() {
+  ti kill-server 2>/dev/null
+  cleanup
+}
+trap cleanup_inner EXIT
+
+cat >"$WORK/inner.conf" <<CONF
+set -g mouse on
+set -g default-shell /bin/sh
+bind-key C run-shell -b "$POPUP"
+CONF
+cd "$WORK" || fail "no scratch folder"
+export -n TMUX
+
+ti new-session -d -s in -x 80 -y 25 cat || fail "the inner tmux would not start"
+target=$(ti display -p -t in '#{pane_id}')
+tm new-session -d -s e2e -x 80 -y 25 "env -u TMUX tmux -L '$INNER' attach -t in" ||
+  fail "the outer tmux would not start"
+tm set -g status off >/dev/null
+client_attached() { [[ -n $(ti list-clients) ]]; }
+wait_until 10 client_attached || fail "the inner client did not attach"
+
+pane_text() { ti capture-pane -p -t "$1" | tr -d '\n'; }
+pane_is() { [[ $(pane_text "$1") == "$2" ]]; }
+
+# pop_up_and_paste KEYS SHOWN: opens the popup, types KEYS, waits for SHOWN and
+# presses the Paste key.
+pop_up_and_paste() {
+  tm send-keys -t e2e C-b C
+  wait_until 30 window_complete || fail "the popup did not show the calculator"
+  type_text "$1"
+  wait_until 10 display_is "$2" || fail "$1 shows '$(display_line)' in the popup"
+  click 12 44
+  wait_until 30 window_gone || fail "the popup did not close after the paste key"
+}
+
+pop_up_and_paste '6*7=' ' 42'
+wait_until 10 pane_is "$target" 42 || fail "the pane holds '$(pane_text "$target")', not 42"
+# A value that starts with a minus sign is text too, not an option of send-keys.
+pop_up_and_paste '5-47=' '-42'
+wait_until 10 pane_is "$target" 42-42 || fail "the pane holds '$(pane_text "$target")', not 42-42"
+
+# The pane under the popup closes while the calculator is up.
+other=$(ti split-window -P -F '#{pane_id}' -t "$target" cat) || fail "no second pane"
+ti select-pane -t "$target"
+tm send-keys -t e2e C-b C
+wait_until 30 window_complete || fail "the popup did not show the calculator again"
+ti kill-pane -t "$target"
+type_text '2^5='
+wait_until 10 display_is ' 32' || fail "2^5= shows '$(display_line)' in the popup"
+click 12 44
+wait_until 30 window_gone || fail "the popup did not close after the paste key"
+buffer_is() { [[ $(ti show-buffer 2>/dev/null) == "$1" ]]; }
+wait_until 10 buffer_is 32 || fail "the paste buffer holds '$(ti show-buffer 2>&1)', not 32"
+[[ -z $(pane_text "$other") ]] || fail "the other pane received '$(pane_text "$other")'"
+echo "PASS tmux_popup"
