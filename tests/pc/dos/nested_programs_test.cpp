@@ -161,6 +161,30 @@ TEST_F(NestedProgramsTest, ResidentUnderTheRootEndingEndsTheRun) {
   EXPECT_EQ(log, (std::vector<std::string>{"popped up over DOS", "interrupt returns in DOS"}));
 }
 
+// A resident program whose task is destroyed (never ended through DOS) is
+// retired: DOS forgets it, its blocks are free, and its hook is a clear fault.
+TEST_F(NestedProgramsTest, ResidentWhoseTaskIsDestroyedIsRetired) {
+  registerResident();
+  runProgram([&](Process& self) {
+    shrink(self);
+    const Far bios = m().vector(0x08);
+    EXPECT_FALSE(exec(self, "TSR").carry());
+    const Far hook = m().vector(0x08);
+    Task* resident = dos().residentTask(residentPsp);
+    EXPECT_NE(resident, nullptr);
+    if (!resident) return 1;
+    m().destroyTask(*resident);
+    EXPECT_EQ(dos().residentTask(residentPsp), nullptr);
+    EXPECT_EQ(dos().process(residentPsp), nullptr);
+    for (const MemoryBlock& block : dos().memoryChain().blocks())
+      EXPECT_NE(block.owner, residentPsp);
+    Regs r;
+    EXPECT_THROW(m().callInterrupt(hook, r), MachineFault);
+    m().setVector(0x08, bios);
+    return 0;
+  });
+}
+
 // A vector left pointing at a routine whose memory was given back is a clear
 // fault naming the vector and the address, never a call of a dead routine.
 TEST_F(NestedProgramsTest, VectorIntoReleasedMemoryIsAMachineFault) {
