@@ -13,7 +13,6 @@
 namespace pc {
 
 namespace {
-constexpr uint32_t IVT_BYTES = 1024;
 constexpr uint32_t VIDEO_WINDOW = 0x8000;
 constexpr uint32_t ROM_LIMIT = 0xFFF0;
 // Real time: how far the machine may fall behind before it stops catching up.
