@@ -1,7 +1,8 @@
 #!/bin/bash
 # tallypop-tmux from a key binding: the calculator opens in a popup over the active
-# pane, and the value the Paste key writes is typed into that pane. When the pane
-# has closed meanwhile, the value lands in a paste buffer and no other pane gets it.
+# pane, and the value the Paste key writes is typed into that pane; Esc types nothing,
+# and a failed start is told on the status line. When the pane has closed meanwhile,
+# the value lands in a paste buffer and no other pane gets it.
 # A tmux server of its own holds the panes; its client runs inside the outer test
 # server's pane, which stands for the user's terminal.
 # usage: tmux_popup.sh path/to/tallypop
@@ -24,6 +25,10 @@ bind-key C run-shell -b "$POPUP"
 CONF
 cd "$WORK" || fail "no scratch folder"
 export -n TMUX
+# tallypop-tmux keeps a folder here while it runs: empty again once it has finished.
+mkdir "$WORK/tmp"
+export TMPDIR=$WORK/tmp
+popup_done() { [[ -z $(ls -A "$WORK/tmp") ]]; }
 
 ti new-session -d -s in -x 80 -y 25 cat || fail "the inner tmux would not start"
 target=$(ti display -p -t in '#{pane_id}')
@@ -44,7 +49,7 @@ pop_up_and_paste() {
   type_text "$1"
   wait_until 10 display_is "$2" || fail "$1 shows '$(display_line)' in the popup"
   click 12 44
-  wait_until 30 window_gone || fail "the popup did not close after the paste key"
+  wait_until 30 popup_done || fail "tallypop-tmux did not finish after the paste key"
 }
 
 pop_up_and_paste '6*7=' ' 42'
@@ -52,6 +57,23 @@ wait_until 10 pane_is "$target" 42 || fail "the pane holds '$(pane_text "$target
 # A value that starts with a minus sign is text too, not an option of send-keys.
 pop_up_and_paste '5-47=' '-42'
 wait_until 10 pane_is "$target" 42-42 || fail "the pane holds '$(pane_text "$target")', not 42-42"
+
+# Esc closes the popup and types nothing.
+tm send-keys -t e2e C-b C
+wait_until 30 window_complete || fail "the popup did not open for Esc"
+press_escape
+wait_until 30 popup_done || fail "tallypop-tmux did not finish after Esc"
+pane_is "$target" 42-42 || fail "after Esc the pane holds '$(pane_text "$target")'"
+
+# The program's own error outlives its popup on the status line, and leaves the
+# pane as it was (a failing run-shell would show its status over the pane).
+ti set-environment -g TALLYPOP_DATA_DIR "$WORK/no-data"
+tm send-keys -t e2e C-b C
+status_says() { [[ $(screen) == *"CALCSCRN.CLR Not Found"* ]]; }
+wait_until 30 status_says || fail "no message of the failed start: $(screen)"
+[[ $(ti display -p -t "$target" '#{pane_in_mode}') == 0 ]] || fail "the pane was put in a mode"
+ti set-environment -gu TALLYPOP_DATA_DIR
+wait_until 30 popup_done || fail "tallypop-tmux did not finish after the failed start"
 
 # The pane under the popup closes while the calculator is up.
 other=$(ti split-window -P -F '#{pane_id}' -t "$target" cat) || fail "no second pane"
