@@ -1,11 +1,16 @@
 // The machine's command interpreter: from building the machine to its first
-// prompt, and a key typed at the prompt to its echo on the screen (virtual
-// time: the cost of the machine's own work).
+// prompt, and a key typed at the prompt to its echo on the screen, both in
+// virtual time (the cost of the machine's own work) and through a
+// pseudo-terminal in real time (what the user sees).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "pc/machine.h"
 #include "shell/command_interpreter.h"
 #include "shell/machine_programs.h"
+#include "terminal_rig.h"
 
 namespace {
 
@@ -46,5 +51,43 @@ void KeyToEchoAtPrompt(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 2);
 }
 BENCHMARK(KeyToEchoAtPrompt)->Unit(benchmark::kMicrosecond);
+
+// Through the terminal: from the key's byte sent to the frame that writes its
+// echo (the letter, or the blank that rubs it out) after the prompt.
+void KeyToEchoThroughTerminal(benchmark::State& state) {
+  constexpr int MISS_MS = 1000;
+  bench::TerminalRig rig(true);
+  std::string output;
+  if (!rig.receiveUntil(output, "C:\\>", 10000)) {
+    state.SkipWithError("no prompt within 10 s");
+    return;
+  }
+  rig.drain(200);
+  std::vector<double> latencies;
+  bool letter = true;
+  for (auto _ : state) {
+    std::string frame;
+    const auto start = bench::Clock::now();
+    rig.send(letter ? "a" : "\x7f");
+    const bool shown = rig.receiveUntil(frame, letter ? "a" : " ", MISS_MS);
+    if (!shown) {
+      state.SkipWithError("an echo did not arrive within 1 s");
+      break;
+    }
+    latencies.push_back(std::chrono::duration<double>(bench::Clock::now() - start).count());
+    state.SetIterationTime(latencies.back());
+    rig.drain(20);
+    letter = !letter;
+  }
+  if (!latencies.empty()) {
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_us"] = latencies[latencies.size() / 2] * 1e6;
+    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100] * 1e6;
+  }
+}
+BENCHMARK(KeyToEchoThroughTerminal)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

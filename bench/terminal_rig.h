@@ -22,6 +22,8 @@
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "shell/command_interpreter.h"
+#include "shell/machine_programs.h"
 
 namespace bench {
 
@@ -41,7 +43,8 @@ class TerminalRig {
   // Longer than any pause of the window's opening after its keys show.
   static constexpr int OPENING_QUIET_MS = 1000;
 
-  TerminalRig() {
+  // The calculator, or with `commandPrompt` the machine booted to its prompt.
+  explicit TerminalRig(bool commandPrompt = false) : commandPrompt_(commandPrompt) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -141,7 +144,11 @@ class TerminalRig {
     config.dataDir = DataDir();
     pc::Machine machine(config);
     lifecycle::RegisterTallypop(machine);
-    machine.dos().boot("TALLYPOP", "");
+    shell::RegisterMachinePrograms(machine);
+    if (commandPrompt_)
+      shell::BootCommandInterpreter(machine);
+    else
+      machine.dos().boot("TALLYPOP", "");
     console::SessionOptions options;
     options.probeKitty = false;
     options.handleSignals = false;
@@ -154,6 +161,7 @@ class TerminalRig {
     machine.run();
   }
 
+  bool commandPrompt_ = false;
   int master_ = -1;
   Clock::time_point started_;
   std::thread machineThread_;
