@@ -195,5 +195,17 @@ TEST_F(InterpreterTest, ProgramThatFindsNoMemoryIsRefusedAndBuiltInsGoOn) {
       << Screen();
 }
 
+TEST_F(InterpreterTest, MemOnADamagedChainSaysSoAndTheInterpreterGoesOn) {
+  BootToPrompt();
+  const std::vector<pc::MemoryBlock> blocks = pc->m.dos().memoryChain().blocks();
+  ASSERT_FALSE(blocks.empty());
+  pc->memory().write8(pc::Far{uint16_t(blocks.back().segment - 1), 0}, 'X');
+  Enter("CLS");
+  Enter("MEM");
+  EXPECT_EQ(Rows().at(1), "Memory allocation error");
+  Enter("ECHO on");
+  EXPECT_NE(Screen().find("on\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace shell
