@@ -1,6 +1,7 @@
 # TALLYPOP: `make` builds the program, `make run` starts the calculator, `make test`
 # builds everything else and runs every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, `make bench` runs the benchmarks. `make install` and
+# UndefinedBehaviorSanitizer, `make clang` builds all of it once more with clang++,
+# `make bench` runs the benchmarks. `make install` and
 # `make uninstall` (PREFIX, DESTDIR) put the program, its data and its man page in
 # place and take them away; `make deb` builds a Debian package in build-deb/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,13 +12,13 @@ DESTDIR ?=
 # What running needs: the program (with its data files) and the host tools.
 PROGRAM_TARGETS = tallypop tallypop_tools
 
-.PHONY: all setup setup-run setup-test setup-bench setup-deb build run test bench \
-  install uninstall deb format clean
+.PHONY: all setup setup-run setup-test setup-bench setup-deb setup-clang build run test \
+  clang bench install uninstall deb format clean
 
 all: build
 
 setup: setup-test
-setup-run setup-test setup-bench setup-deb:
+setup-run setup-test setup-bench setup-deb setup-clang:
 	@./scripts/setup.sh $(@:setup-%=%)
 
 # configure FOLDER, BUILD_TYPE, OPTIONS: a build folder is configured again when this
@@ -41,6 +42,13 @@ test: setup-test build-asan/configured.stamp
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The whole tree (program, tests, benchmarks) with clang++, warnings as errors as with g++.
+build-clang/configured.stamp: Makefile | setup-clang
+	CXX=clang++ CC=clang $(call configure,build-clang,Debug,-DTALLYPOP_TESTS=ON -DTALLYPOP_BENCH=ON)
+
+clang: setup-clang build-clang/configured.stamp
+	cmake --build build-clang -j $(JOBS)
 
 build-release/configured.stamp: Makefile | setup-bench
 	$(call configure,build-release,Release,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=ON)
@@ -67,4 +75,4 @@ format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-release build-deb
+	rm -rf build build-asan build-release build-deb build-clang

@@ -4,6 +4,7 @@
 #   setup.sh bench   and Google Benchmark
 #   setup.sh deb     and the Debian packaging tools (dpkg-shlibdeps, file)
 #   setup.sh test    everything the tests use (GoogleTest, tmux, man, packaging)
+#   setup.sh clang   and clang
 # As root the missing ones are installed; otherwise the exact command is printed.
 set -eu
 run="g++ make cmake libboost-context-dev"
@@ -13,8 +14,9 @@ run) packages="$run" ;;
 bench) packages="$run libbenchmark-dev" ;;
 deb) packages="$run $deb" ;;
 test) packages="$run libgtest-dev libbenchmark-dev tmux man-db $deb" ;;
+clang) packages="$run libgtest-dev libbenchmark-dev tmux man-db $deb clang" ;;
 *)
-  echo "usage: $0 [run|bench|deb|test]" >&2
+  echo "usage: $0 [run|bench|deb|test|clang]" >&2
   exit 2
   ;;
 esac

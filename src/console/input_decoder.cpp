@@ -53,7 +53,8 @@ constexpr A TRANSITIONS[STATES][CLASS_COUNT] = {
 };
 
 constexpr uint32_t FIELD_LIMIT = 1'000'000;
-constexpr uint32_t EVENT_PRESS = 1, EVENT_REPEAT = 2, EVENT_RELEASE = 3;
+// Kitty event types other than a press (1).
+constexpr uint32_t EVENT_REPEAT = 2, EVENT_RELEASE = 3;
 
 // Ctrl + the key of a control character 01h-1Fh, or the key it stands for itself.
 struct ControlKey {

@@ -59,7 +59,9 @@ TEST(ProbeFreeMemory, ShortMemoryGivesStatusEightAndTheLargestBlock) {
 }
 
 TEST(SetKernelScreenArea, PlacesTheAreaAboveTheImageInWords) {
-  for (const auto& [bytes, words] : {std::pair{0, 0}, std::pair{4001, 2000}, std::pair{16, 8}}) {
+  for (const auto& entry : {std::pair{0, 0}, std::pair{4001, 2000}, std::pair{16, 8}}) {
+    const auto bytes = entry.first;
+    const auto words = entry.second;
     KernelPc k;
     uint16_t ds = 0;
     k.Run([&](kernel::KernelEntries& e, uint16_t dataSegment) {
@@ -95,8 +97,10 @@ TEST(UseExpandedMemory, NeedsTheSwapAreasPagesFree) {
     });
   }
   ASSERT_GT(needed, 2);
-  for (const auto& [pages, answer] :
+  for (const auto& entry :
        {std::pair{needed, 0}, std::pair{uint16_t(needed - 1), 9}, std::pair{uint16_t(0), 9}}) {
+    const auto pages = entry.first;
+    const auto answer = entry.second;
     SCOPED_TRACE(pages);
     KernelPc k([&](pc::MachineConfig& c) { c.emsKiB = uint16_t(pages * 16); });
     int16_t status = -1;

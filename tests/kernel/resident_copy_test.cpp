@@ -18,9 +18,11 @@ std::string ResidentName(const kernel::Kernel& kernel) {
 }
 
 TEST(RegisterResidentCopy, KeepsSixteenCharactersAndABlank) {
-  for (const auto& [name, kept] :
+  for (const auto& entry :
        {std::pair{"TALLYPOP", "TALLYPOP $"}, std::pair{"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP $"},
         std::pair{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP $"}}) {
+    const auto name = entry.first;
+    const auto kept = entry.second;
     KernelPc k;
     int16_t status = -1;
     k.Run([&](kernel::KernelEntries& e, uint16_t) {
@@ -35,7 +37,9 @@ TEST(RegisterResidentCopy, KeepsSixteenCharactersAndABlank) {
 
 // A resident program of the same kernel answering for OTHER_ID, with carry.
 TEST(RegisterResidentCopy, AsksTheChainWithItsIdAndReportsACarry) {
-  for (const auto& [id, answer] : {std::pair{OTHER_ID, 1}, std::pair{uint16_t(7667), 0}}) {
+  for (const auto& entry : {std::pair{OTHER_ID, 1}, std::pair{uint16_t(7667), 0}}) {
+    const auto id = entry.first;
+    const auto answer = entry.second;
     KernelPc k;
     int calls = 0;
     uint16_t askedAx = 0, askedBx = 0;
