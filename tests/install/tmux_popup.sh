@@ -2,7 +2,8 @@
 # tallypop-tmux from a key binding: the calculator opens in a popup over the active
 # pane, and the value the Paste key writes is typed into that pane; Esc types nothing,
 # and a failed start is told on the status line. When the pane has closed meanwhile,
-# the value lands in a paste buffer and no other pane gets it.
+# the value lands in a paste buffer and no other pane gets it. Typed at a shell
+# prompt, it pastes into that shell's pane.
 # A tmux server of its own holds the panes; its client runs inside the outer test
 # server's pane, which stands for the user's terminal.
 # usage: tmux_popup.sh path/to/tallypop
@@ -88,4 +89,20 @@ wait_until 30 window_gone || fail "the popup did not close after the paste key"
 buffer_is() { [[ $(ti show-buffer 2>/dev/null) == "$1" ]]; }
 wait_until 10 buffer_is 32 || fail "the paste buffer holds '$(ti show-buffer 2>&1)', not 32"
 [[ -z $(pane_text "$other") ]] || fail "the other pane received '$(pane_text "$other")'"
+
+# Typed at a shell prompt: the popup opens over that pane and the value comes back
+# as type-ahead for the shell's next command line.
+shell=$(ti new-window -P -F '#{pane_id}' "env PS1='$ ' /bin/sh") || fail "no shell window"
+wait_until 10 pane_is "$shell" '$' || fail "the shell shows '$(pane_text "$shell")'"
+type_text "$POPUP"
+tm send-keys -t e2e Enter
+wait_until 30 window_complete || fail "the popup did not open from the shell prompt"
+type_text '6*7='
+wait_until 10 display_is ' 42' || fail "6*7= shows '$(display_line)' in the popup"
+click 12 44
+wait_until 30 popup_done || fail "tallypop-tmux did not finish from the shell prompt"
+# The shell reads the typed 42 as its next command line.
+tm send-keys -t e2e Enter
+shell_ran_42() { [[ $(pane_text "$shell") == *"42: not found"* ]]; }
+wait_until 10 shell_ran_42 || fail "the shell did not read 42: '$(pane_text "$shell")'"
 echo "PASS tmux_popup"
