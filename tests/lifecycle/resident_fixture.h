@@ -10,6 +10,8 @@
 
 #include "lifecycle/program_fixture.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_layout.h"
+#include "pc/mouse.h"
 
 namespace lifecycle_test {
 
@@ -119,6 +121,25 @@ class ResidentPc : public ProgramPc {
   void Esc() {
     pc.tap(support::scan::ESC);
     pc.runUntilIdle();
+  }
+  // A click of the left button on a cell (rows and columns from 1).
+  void Click(int row, int col) {
+    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), pc::MOUSE_LEFT);
+    pc.runTicks(2);
+    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), 0);
+    pc.runTicks(2);
+    pc.runUntilIdle();
+  }
+  void ClickRemove() { Click(11, 34); }
+  void ClickPaste() { Click(12, 42); }
+  // The resident TALLYPOP's PSP, 0 when none is resident. (While it is
+  // popped up its image covers the memory blocks of later programs, so the
+  // block chain cannot be walked then.)
+  uint16_t ResidentPsp() {
+    for (uint16_t psp = pc::FIRST_MCB_SEGMENT; psp < 0xA000; ++psp)
+      if (const pc::Process* p = pc.m.dos().process(psp); p && p->resident && p->name == "TALLYPOP")
+        return psp;
+    return 0;
   }
   bool CalculatorShown() { return pc.text(4, 42, 3) == "Deg" || pc.text(4, 42, 3) == "Rad"; }
   std::string Display() { return pc.text(3, 12, 25); }
