@@ -49,7 +49,7 @@ struct Options {
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine]\n"
+  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [EMS | DISK | DOS]\n"
          "       tallypop --help | --version\n";
 }
 
@@ -63,6 +63,10 @@ void PrintHelp(std::ostream& out) {
          "  --mono        use a monochrome display (CALCSCRN.MON)\n"
          "  --machine     boot the machine to its command interpreter (EXIT ends it)\n"
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
+         "  EMS, DISK, DOS  stay resident (any case): the machine boots to its prompt\n"
+         "                with TALLYPOP asleep, parked in expanded memory, in swap files\n"
+         "                or in conventional memory; Right Shift + SpaceBar (Ctrl+Space)\n"
+         "                wakes it, TPREMOVE removes it, EXIT at the prompt ends the machine\n"
          "  -h, --help    show this help and exit\n"
          "  --version     show the name and version and exit\n"
          "\n"
@@ -125,11 +129,17 @@ int RunCalculator(const Options& options) {
   config.dataDir =
       lifecycle::FindDataDir(std::getenv("TALLYPOP_DATA_DIR"), lifecycle::OwnExecutable()).string();
   config.lpt1 = options.lpt1;
-  if (options.machine) config.emsKiB = MACHINE_EMS_KIB;
+  // A parking option makes TALLYPOP resident: the machine boots to its
+  // command interpreter, which starts TALLYPOP with the option as its first
+  // command and then shows its prompt.
+  const bool resident = !lifecycle::SwapOptionOfTail(options.tail).empty();
+  if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
   shell::RegisterMachinePrograms(machine);
-  if (options.machine)
+  if (resident)
+    shell::BootCommandInterpreter(machine, "TALLYPOP " + options.tail);
+  else if (options.machine)
     shell::BootCommandInterpreter(machine, options.tail);
   else
     machine.dos().boot("TALLYPOP", options.tail);
@@ -167,13 +177,6 @@ int RunCalculator(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return EXIT_USAGE;
-  if (const std::string option = lifecycle::SwapOptionOfTail(options->tail);
-      !options->machine && !option.empty()) {
-    std::cerr << "tallypop: staying resident (" << option
-              << ") needs the machine's command interpreter, which this version does not have "
-                 "yet; run tallypop without an option.\n";
-    return EXIT_USAGE;
-  }
   if (!console::CanDrawScreen(std::getenv("TERM"))) {
     std::cerr << "tallypop: this terminal (TERM=dumb) cannot show the calculator's window; "
                  "run tallypop in a terminal that moves the cursor (TERM such as xterm).\n";

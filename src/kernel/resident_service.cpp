@@ -5,6 +5,7 @@
 #include "kernel/ems_swap.h"
 #include "kernel/mouse_handler.h"
 #include "kernel/vector_set.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/psp.h"
 #include "pc/machine_fault.h"
 
@@ -65,7 +66,12 @@ void RemoveByRequest(KernelCore& core) {
   // The texts are printed before the memory that holds them is given back.
   Print(core, d.settings.residentName.data());
   Print(core, d.removedText.data());
+  const uint16_t psp = core.psp();
   ReleaseProgramMemory(core);
+  // The sleeping program's task waits inside its stay-resident call for a
+  // pop-up that will never come: it goes for good.
+  if (pc::Process* program = machine.dos().process(psp); program && program->task)
+    machine.destroyTask(*program->task);
   Dos(machine, 0x4C00);
   throw pc::MachineFault("the requesting program did not end after the removal");
 }

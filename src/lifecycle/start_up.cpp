@@ -50,8 +50,15 @@ void Tallypop::StartUp() {
   LoadTable(devices_.files(), PROGRAM_NAME, state_.calc);
 
   if (!state_.calc.SwapOption.empty()) {
+    BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " is Loaded into Memory and is Going to Sleep.");
     Message(2, AWAKEN_HINT);
+    // The messages are written straight to the screen; the cursor goes below
+    // them, so that what the command line writes next does not cover them.
+    pc::Regs cursor;
+    cursor.ax = 0x0200;
+    cursor.dx = 0x0200;  // row 3, column 1
+    machine_.int86(0x10, cursor);
   }
   devices_.screen().SetVideoSegment(devices::DATA_SEGMENT);
   devices_.input().MouseReset(o.MousePresent, o.MouseButtonCount);

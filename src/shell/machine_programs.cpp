@@ -9,12 +9,13 @@
 namespace shell {
 
 namespace {
-constexpr std::array<MachineProgram, 5> PROGRAMS{{
+constexpr std::array<MachineProgram, 6> PROGRAMS{{
     {"GFXDEMO", GfxDemoMain},
     {"DOSBUSY", DosBusyMain},
     {"EMSHOLD", EmsHoldMain},
     {"HOOKVEC", HookVecMain},
     {"CLOCK", ClockMain},
+    {"TPREMOVE", TpRemoveMain},
 }};
 }  // namespace
 

@@ -10,6 +10,7 @@
 //   EMSHOLD   holds four expanded-memory pages mapped until a key; checks them
 //   HOOKVEC   hooks vectors 08h, 09h, 1Ch, 28h until a key, then restores them
 //   CLOCK     draws a clock and a tick counter until a key (or for N seconds)
+//   TPREMOVE  takes the resident TALLYPOP out of memory (interrupt 66h)
 
 #include <string_view>
 
@@ -28,6 +29,7 @@ int DosBusyMain(pc::Process& process);
 int EmsHoldMain(pc::Process& process);
 int HookVecMain(pc::Process& process);
 int ClockMain(pc::Process& process);
+int TpRemoveMain(pc::Process& process);
 
 // Registers the command interpreter and the programs above with the machine's DOS.
 void RegisterMachinePrograms(pc::Machine& machine);

@@ -105,6 +105,7 @@ class ResidentPc : public ProgramPc {
     pc.press(support::scan::RIGHT_SHIFT);
     pc.tap(support::scan::SPACE);
     pc.release(support::scan::RIGHT_SHIFT);
+    pc.runTicks(2);  // a program that polls the BIOS is popped up over at a tick
     pc.runUntilIdle();
   }
   // Keys for the calculator or the host, one at a time with a tick for each.

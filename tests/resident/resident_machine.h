@@ -1,0 +1,96 @@
+#pragma once
+// The machine as `tallypop EMS` builds it, on the test machine: the command
+// interpreter and its programs, TALLYPOP, expanded memory, drive C: in a fresh
+// directory; the command interpreter booted with "TALLYPOP option" first.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lifecycle/program_registration.h"
+#include "pc/dos/dos.h"
+#include "pc/mouse.h"
+#include "shell/command_interpreter.h"
+#include "shell/machine_programs.h"
+#include "support/temp_dir.h"
+#include "support/test_pc.h"
+
+namespace resident_test {
+
+inline std::string ShippedDataDir() {
+  const char* dir = std::getenv("TALLYPOP_DATA_DIR");
+  return dir ? std::string(dir) : std::string(TALLYPOP_BINARY_DIR "/data");
+}
+
+class ResidentMachine {
+ public:
+  static constexpr uint8_t KEYPAD_PLUS = 0x4E;
+
+  ResidentMachine() : pc(Config(drive)) {
+    pc.m.dos().setFixedDateTime(pc::DosDateTime{});
+    lifecycle::RegisterTallypop(pc.m);
+    shell::RegisterMachinePrograms(pc.m);
+  }
+
+  void Boot(const std::string& option) {
+    shell::BootCommandInterpreter(pc.m, "TALLYPOP " + option);
+    pc.runUntilIdle();
+    pc.runTicks(2);
+  }
+  // A command typed at the prompt, one key a tick.
+  pc::RunResult Enter(const std::string& line) { return Keys(line + "\r"); }
+  pc::RunResult Keys(const std::string& keys) {
+    for (const char key : keys) {
+      if (key == '+')
+        pc.tap(KEYPAD_PLUS);
+      else if (key == '\b')
+        pc.tap(support::scan::BACKSPACE);
+      else
+        pc.type(std::string(1, key));
+      if (const pc::RunResult run = pc.runTicks(2); run.stop == pc::RunStop::EXITED) return run;
+    }
+    return pc.runUntilIdle();
+  }
+  void HotKey() {
+    pc.runTicks(2);
+    pc.press(support::scan::RIGHT_SHIFT);
+    pc.tap(support::scan::SPACE);
+    pc.release(support::scan::RIGHT_SHIFT);
+    pc.runTicks(2);  // a program that polls the BIOS is popped up over at a tick
+    pc.runUntilIdle();
+  }
+  void Esc() {
+    pc.tap(support::scan::ESC);
+    pc.runUntilIdle();
+  }
+  void Click(int row, int col) {
+    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), pc::MOUSE_LEFT);
+    pc.runTicks(2);
+    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), 0);
+    pc.runTicks(2);
+    pc.runUntilIdle();
+  }
+  bool CalculatorShown() { return pc.text(4, 42, 3) == "Deg"; }
+  std::string Display() { return pc.text(3, 12, 25); }
+  // The whole screen, one line a row.
+  std::string Screen() {
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += pc.rowText(row) + "\n";
+    return all;
+  }
+  bool Shows(const std::string& text) { return Screen().find(text) != std::string::npos; }
+
+  support::TempDir drive;
+  support::TestPc pc;
+
+ private:
+  static pc::MachineConfig Config(const support::TempDir& drive) {
+    pc::MachineConfig config;
+    config.driveC = drive.path().string();
+    config.dataDir = ShippedDataDir();
+    config.emsKiB = 1024;
+    return config;
+  }
+};
+
+}  // namespace resident_test

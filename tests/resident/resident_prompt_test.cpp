@@ -1,0 +1,126 @@
+// TALLYPOP resident under the command interpreter: installed as its first
+// command, popped up over the prompt and over each of the machine's programs,
+// which find their own state as they left it; the paste typed at the prompt;
+// TPREMOVE taking it out of memory.
+
+#include <gtest/gtest.h>
+
+#include "resident/resident_machine.h"
+
+namespace resident_test {
+namespace {
+
+TEST(ResidentPrompt, InstallsPopsUpPastesAndIsRemovedByTpremove) {
+  ResidentMachine r;
+  r.Boot("ems");
+  EXPECT_TRUE(r.Shows("TALLYPOP is Loaded into Memory and is Going to Sleep.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("C:\\>"));
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown());
+  r.Keys("6+7=");
+  EXPECT_EQ(r.Display(), "                       13");
+  r.Click(12, 42);  // Paste
+  EXPECT_FALSE(r.CalculatorShown());
+  EXPECT_NE(r.pc.rowText(r.pc.cursor().first).find("C:\\>13"), std::string::npos) << r.Screen();
+  r.Keys(std::string(2, '\b'));  // the pasted value is an ordinary line: take it back
+  r.Enter("TALLYPOP ems");
+  EXPECT_TRUE(r.Shows("TALLYPOP Already Installed in Memory."));
+  r.Enter("TPREMOVE");
+  EXPECT_TRUE(r.Shows("TALLYPOP removed from memory."));
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown());
+  r.Keys("\b");
+  r.Enter("TPREMOVE");
+  EXPECT_TRUE(r.Shows("TPREMOVE: TALLYPOP is not resident"));
+  EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
+}
+
+}  // namespace
+}  // namespace resident_test
+
+namespace resident_test {
+namespace {
+
+// Pops up over a program, works the calculator, leaves it; the program goes
+// on and, when it ends, reports on its own state.
+void CalculateOver(ResidentMachine& r) {
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Click(7, 34);  // Clear twice: CLear all, whatever the last pop-up left
+  r.Click(7, 34);
+  r.Keys("9+1=");
+  EXPECT_EQ(r.Display(), "                       10");
+  r.Esc();
+  EXPECT_FALSE(r.CalculatorShown());
+}
+
+TEST(ResidentOverPrograms, EachProgramFindsItsStateAsItLeftIt) {
+  struct Case {
+    const char* option;
+    const char* command;
+    const char* report;
+  };
+  for (const Case c : {Case{"EMS", "EMSHOLD", "EMSHOLD: pages intact"},
+                       Case{"DISK", "EMSHOLD", "EMSHOLD: pages intact"},
+                       Case{"EMS", "HOOKVEC", "HOOKVEC: vectors restored"},
+                       Case{"DISK", "HOOKVEC", "HOOKVEC: vectors restored"},
+                       Case{"EMS", "CLOCK", "ticks drawn"}, Case{"DOS", "CLOCK", "ticks drawn"}}) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.command);
+    ResidentMachine r;
+    r.Boot(c.option);
+    r.Enter(c.command);
+    CalculateOver(r);
+    r.Keys("q");  // the program's own key: it checks and ends
+    EXPECT_TRUE(r.Shows(c.report)) << r.Screen();
+    CalculateOver(r);  // and again over the prompt
+  }
+}
+
+TEST(ResidentOverPrograms, NothingShowsOverGraphicsAndTheSpaceNeverArrives) {
+  ResidentMachine r;
+  r.Boot("EMS");
+  r.Enter("GFXDEMO");
+  r.HotKey();
+  EXPECT_EQ(r.pc.bda().byte(pc::bda::VIDEO_MODE), 0x13) << "still in graphics";
+  r.pc.runTicks(10);
+  EXPECT_EQ(r.pc.bda().byte(pc::bda::VIDEO_MODE), 0x13) << "GFXDEMO did not get the SpaceBar";
+  r.Keys("q");
+  EXPECT_TRUE(r.Shows("GFXDEMO: picture intact")) << r.Screen();
+  CalculateOver(r);
+}
+
+// DOSBUSY sits inside DOS: in expanded memory the pop-up comes at the tenth
+// busy tick with DOS calls refused; on disk it is given up with a beep.
+TEST(ResidentOverPrograms, ABusyDosPopsUpInExpandedMemoryAndBeepsOnDisk) {
+  for (const char* option : {"EMS", "DISK"}) {
+    SCOPED_TRACE(option);
+    ResidentMachine r;
+    int beeps = 0;
+    r.Boot(option);
+    r.pc.m.pit().setSpeakerListener([&](bool on, uint32_t) { beeps += on; });
+    r.pc.type("DOSBUSY 3\r");
+    r.pc.runTicks(40);  // the command is read and DOSBUSY enters DOS
+    r.pc.press(support::scan::RIGHT_SHIFT);
+    r.pc.tap(support::scan::SPACE);
+    r.pc.release(support::scan::RIGHT_SHIFT);
+    r.pc.runTicks(12);
+    if (std::string(option) == "EMS") {
+      r.pc.runUntilIdle();
+      ASSERT_TRUE(r.CalculatorShown());
+      r.Click(11, 34);  // Rem: refused while DOS is busy
+      r.pc.runUntilIdle();
+      EXPECT_TRUE(r.CalculatorShown());
+      r.Esc();
+    } else {
+      EXPECT_FALSE(r.CalculatorShown());
+      EXPECT_EQ(beeps, 1);
+    }
+    r.pc.runTicks(80);
+    r.pc.runUntilIdle();
+    EXPECT_TRUE(r.Shows("DOSBUSY: done")) << r.Screen();
+    CalculateOver(r);
+  }
+}
+
+}  // namespace
+}  // namespace resident_test
