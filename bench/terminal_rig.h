@@ -17,7 +17,7 @@
 #include "console/color_mode.h"
 #include "console/machine_console.h"
 #include "console/terminal_session.h"
-#include "kernel/kernel.h"
+#include "data_dir.h"
 #include "lifecycle/program_registration.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
@@ -28,14 +28,6 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
-
-// The shipped screen images: $TALLYPOP_DATA_DIR, or the build's data folder
-// beside the folder of this benchmark.
-inline std::string DataDir() {
-  if (const char* env = std::getenv("TALLYPOP_DATA_DIR")) return env;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data")
-      .string();
-}
 
 class TerminalRig {
  public:

@@ -132,13 +132,14 @@ int RunCalculator(const Options& options) {
   // A parking option makes TALLYPOP resident: the machine boots to its
   // command interpreter, which starts TALLYPOP with the option as its first
   // command and then shows its prompt.
-  const bool resident = !lifecycle::SwapOptionOfTail(options.tail).empty();
+  const std::string option = lifecycle::SwapOptionOfTail(options.tail);
+  const bool resident = !option.empty();
   if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
   shell::RegisterMachinePrograms(machine);
   if (resident)
-    shell::BootCommandInterpreter(machine, "TALLYPOP " + options.tail);
+    shell::BootCommandInterpreter(machine, "TALLYPOP " + option);
   else if (options.machine)
     shell::BootCommandInterpreter(machine, options.tail);
   else

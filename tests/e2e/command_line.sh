@@ -1,8 +1,7 @@
 #!/bin/bash
-# The command line: options it does not know and the resident modes it cannot run
-# yet are refused with status 2 before the terminal is touched, the option read as
-# the program reads its command tail; a terminal that cannot show the window is
-# refused with a message and status 2, and receives no escape sequence.
+# The command line: options it does not know are refused with status 2 before the
+# terminal is touched; a terminal that cannot show the window is refused with a
+# message and status 2, and receives no escape sequence.
 source "$(dirname "$0")/common.bash"
 
 # refused EXPECTED_TEXT ARGS...: the program ends at once with status 2, says
@@ -19,9 +18,6 @@ refused() {
 
 refused "unknown option -x" -x
 refused "unknown option --frobnicate" --frobnicate
-for option in DISK " DISK" " dos" ems; do
-  refused "staying resident" "$option"
-done
 
 E2E_TERM=dumb start_program 80 25
 wait_until 20 program_ended || fail "the program did not end under TERM=dumb"

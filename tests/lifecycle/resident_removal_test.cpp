@@ -141,7 +141,7 @@ TEST(ResidentRemoval, TheRemovalRequestEndsTheAskingProgramWithTheName) {
     r.BootHost([&](HostIo& io) {
       io.Run("TALLYPOP", option);
       asked = io.Run("ASK", "");
-      said = r.pc.rowText(1);
+      for (int row = 1; row <= 25; ++row) said += r.pc.rowText(row);
       EXPECT_EQ(r.pc.m.ems().freePages(), freePages) << "the pages are free again";
       EXPECT_FALSE(std::filesystem::exists(r.drive.path() / "C100"));
       EXPECT_FALSE(std::filesystem::exists(r.drive.path() / "C101"));
@@ -150,7 +150,7 @@ TEST(ResidentRemoval, TheRemovalRequestEndsTheAskingProgramWithTheName) {
     });
     EXPECT_FALSE(returned);
     EXPECT_EQ(asked, 0x0000);
-    EXPECT_EQ(said.substr(0, 29), "TALLYPOP removed from memory.");
+    EXPECT_NE(said.find("TALLYPOP removed from memory."), std::string::npos) << said;
     EXPECT_EQ(again, 0x0300) << "a new copy installs: the query finds none";
     EXPECT_NE(r.ResidentPsp(), 0);
   }

@@ -1,0 +1,47 @@
+#!/bin/bash
+# TALLYPOP resident: `tallypop ems` boots to the prompt with TALLYPOP asleep; a
+# command runs at the prompt; Ctrl+Space (the hot key's stand-in) pops the
+# calculator up; a calculation; Paste types the value at the prompt; TPREMOVE
+# takes TALLYPOP out of memory; EXIT gives the terminal back with status 0.
+source "$(dirname "$0")/common.bash"
+
+screen_has() { [[ $(screen) == *"$1"* ]]; }
+enter_line() {
+  type_text "$1"
+  tm send-keys -t e2e Enter
+}
+hot_key() { tm send-keys -t e2e C-Space; }
+# The window's keys are off the screen (the messages at the top name TALLYPOP too).
+calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
+
+start_program 80 25 ems
+wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||
+  fail "TALLYPOP did not go to sleep"
+screen_has 'Use <Right Shift> + <SpaceBar> Key Combination to Awaken.' || fail "no awaken hint"
+wait_until 10 screen_has 'C:\>' || fail "no prompt"
+
+enter_line 'VER'
+wait_until 10 screen_has 'DOS Version' || fail "VER printed nothing"
+
+hot_key
+wait_until 20 window_complete || fail "the hot key did not pop the calculator up"
+sleep 1.5 # the opening's last pause, then the display and the highlight
+type_text '12*3'
+tm send-keys -t e2e Enter
+wait_until 10 display_is "36" || fail "12 x 3 did not give 36"
+click 12 43 # Paste
+wait_until 20 calculator_gone || fail "the window did not close after Paste"
+wait_until 10 screen_has 'C:\>36' || fail "the pasted value did not arrive at the prompt"
+tm send-keys -t e2e BSpace BSpace
+
+enter_line 'TPREMOVE'
+wait_until 10 screen_has 'TALLYPOP removed from memory.' || fail "TPREMOVE did not remove TALLYPOP"
+hot_key
+sleep 1
+calculator_gone || fail "the hot key still woke the calculator after its removal"
+
+enter_line 'EXIT'
+wait_until 30 program_ended || fail "the machine did not end after EXIT"
+[[ $(exit_status) == 0 ]] || fail "exit status $(exit_status) after EXIT"
+check_terminal_restored
+echo "PASS resident"
