@@ -169,7 +169,8 @@ int RunCalculator(const Options& options) {
     std::cerr << screen;
     return result.exitCode;
   }
-  if (!pasted.empty()) std::cout << pasted << "\n";
+  // Keys left over at the machine's prompt were typed, not pasted.
+  if (!options.machine && !pasted.empty()) std::cout << pasted << "\n";
   return 0;
 }
 

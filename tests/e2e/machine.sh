@@ -30,5 +30,6 @@ wait_until 10 screen_has 'Bad command or file name' || fail "an unknown name was
 enter_line 'EXIT'
 wait_until 30 program_ended || fail "the machine did not end after EXIT"
 [[ $(exit_status) == 0 ]] || fail "exit status $(exit_status) after EXIT"
+[[ ! -s $WORK/out ]] || fail "standard output got '$(cat "$WORK/out")'"
 check_terminal_restored
 echo "PASS machine"
