@@ -170,7 +170,7 @@ int RunCalculator(const Options& options) {
     return result.exitCode;
   }
   // Keys left over at the machine's prompt were typed, not pasted.
-  if (!options.machine && !pasted.empty()) std::cout << pasted << "\n";
+  if (!options.machine && !resident && !pasted.empty()) std::cout << pasted << "\n";
   return 0;
 }
 
