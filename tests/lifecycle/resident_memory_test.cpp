@@ -81,8 +81,9 @@ std::vector<uint8_t> Bytes(const void* at, size_t size) {
 
 std::vector<uint8_t> StateBytes(lifecycle::Tallypop& app) {
   std::vector<uint8_t> out = Bytes(&app.calc(), sizeof app.calc());
-  const std::vector<uint8_t> outer = Bytes(&app.outer(), sizeof app.outer());
-  out.insert(out.end(), outer.begin(), outer.end());
+  for (const std::vector<uint8_t>& part :
+       {Bytes(&app.outer(), sizeof app.outer()), Bytes(&app.tape(), sizeof app.tape())})
+    out.insert(out.end(), part.begin(), part.end());
   return out;
 }
 

@@ -124,3 +124,23 @@ TEST(ResidentOverPrograms, ABusyDosPopsUpInExpandedMemoryAndBeepsOnDisk) {
 
 }  // namespace
 }  // namespace resident_test
+
+namespace resident_test {
+namespace {
+
+TEST(ResidentPrompt, ExitWithTallypopAsleepEndsTheMachine) {
+  for (const char* option : {"EMS", "DISK", "DOS"}) {
+    SCOPED_TRACE(option);
+    ResidentMachine r;
+    r.Boot(option);
+    r.HotKey();
+    ASSERT_TRUE(r.CalculatorShown());
+    r.Esc();
+    const pc::RunResult end = r.Enter("EXIT");
+    EXPECT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_EQ(end.exitCode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace resident_test
