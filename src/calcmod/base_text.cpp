@@ -24,8 +24,30 @@ std::string RadixDigits(double value, unsigned radix) {
   return text;
 }
 
-double BaseTextToValue(const char* prefix, const std::string& text) {
-  return RaiseNegative(TextToNumber(prefix + text));
+// The digits at the start of a base text (after its blanks), unsigned.
+uint64_t DigitsValue(const std::string& text, unsigned radix) {
+  uint64_t value = 0;
+  std::size_t i = text.find_first_not_of(' ');
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    unsigned digit = 99;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    if (digit >= radix || value > 0xFFFFFFFFu) break;
+    value = value * radix + digit;
+  }
+  return value;
+}
+
+// A negative text up to FFFF (177777) is raised by 65536, as every negative
+// base value is shown. A longer one is the 32-bit two's complement that a
+// result below -65536 shows as once raised: it reads back as that result, so
+// that a shown result is the value it stands for (FFFFEE91 is -69999).
+double BaseTextToValue(const char* prefix, unsigned radix, const std::string& text) {
+  const double value = TextToNumber(prefix + text);
+  if (value >= 0) return value;
+  return DigitsValue(text, radix) <= 0xFFFFu ? value + WORD_SPAN : value - WORD_SPAN;
 }
 
 }  // namespace
@@ -64,10 +86,10 @@ std::string BinText(double value) {
 }
 
 double HexTextToValue(const std::string& text) {
-  return BaseTextToValue("&h", text);
+  return BaseTextToValue("&h", 16, text);
 }
 double OctTextToValue(const std::string& text) {
-  return BaseTextToValue("&o", text);
+  return BaseTextToValue("&o", 8, text);
 }
 
 void ConvertToBin(double value, std::string& text) {
@@ -92,7 +114,11 @@ void ShowAsDecimal(double& value, std::string& text, bool hexMode, bool octMode)
     // The digits are read in their own base, also where the value is taken
     // from them, so that value and text agree.
     const double shown = hexMode ? HexTextToValue(text) : OctTextToValue(text);
-    value = value == 0 ? shown : RaiseNegative(value);
+    // Below -65536 a value shows as its raised 32-bit text and stays itself.
+    if (value == 0)
+      value = shown;
+    else if (value >= -WORD_SPAN)
+      value = RaiseNegative(value);
     text = NumberToText(shown);
   } else {
     if (value == 0) value = TextToNumber(text);

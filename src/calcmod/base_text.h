@@ -24,7 +24,9 @@ std::string OctText(double value);
 // IntToBinText of the value rounded to a 16-bit integer (out of range: ERR_OVERFLOW).
 std::string BinText(double value);
 
-// The value of a shown base text: "&h" / "&o" + text, plus 65536 when negative.
+// The value of a shown base text: "&h" / "&o" + text, plus 65536 when that is
+// a negative 16-bit value; a negative 32-bit one (a text above FFFF) reads as
+// the result that shows as it, 65536 below (FFFFEE91 is -69999).
 double HexTextToValue(const std::string& text);
 double OctTextToValue(const std::string& text);
 
@@ -40,7 +42,7 @@ void ConvertToHex(double& value, std::string& text);
 // form (with its leading blank) of the old digits read in their base (plus
 // 65536 when negative); in decimal, the general form of the value. A zero
 // value is first taken from the text (read in the base), and a negative one
-// raised by 65536 in Hex and Oct.
+// from -65536 up raised by 65536 in Hex and Oct.
 void ShowAsDecimal(double& value, std::string& text, bool hexMode, bool octMode);
 
 }  // namespace calcmod

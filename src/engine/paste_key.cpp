@@ -30,7 +30,12 @@ void PasteKey(Calculator& c) {
   CalcState& s = c.s;
   if (BaseMode(s)) {
     if (!Trim(s.DisplayText.view()).empty()) s.DisplayValue = ShownValue(s);
-    s.FunctionCode = BaseFunctionCode(s);
+    // A negative Hex or Oct value (a result below -65536) is pasted as it is
+    // shown; the conversion on request takes no negative value.
+    if ((s.HexMode || s.OctMode) && s.DisplayValue < 0)
+      s.ShowOnlyFlag = true;
+    else
+      s.FunctionCode = BaseFunctionCode(s);
     s.DisplayText = calcmod::NumberToTextNoBlank(s.DisplayValue);
     bool ok = Evaluate(c);
     s.FunctionCode = 0;

@@ -47,7 +47,12 @@ TEST(HexOctText, DigitsOfTheRoundedValue) {
 
 TEST(HexOctText, ReadingBackAddsAWordToNegatives) {
   EXPECT_EQ(HexTextToValue("FFFF"), 65535);
-  EXPECT_EQ(HexTextToValue("FFFFFFFF"), 65535);  // -1 + 65536
+  // A 32-bit negative text is the value that shows as it once raised by 65536.
+  EXPECT_EQ(HexTextToValue("FFFFFFFF"), -65537);
+  EXPECT_EQ(HexTextToValue("FFFFEE91"), -69999);
+  EXPECT_EQ(OctTextToValue("37777767221"), -69999);
+  EXPECT_EQ(HexTextToValue("80000000"), -2147483648.0 - 65536);
+  EXPECT_EQ(HexTextToValue("00008000"), 32768);  // leading zeros keep it 16-bit
   EXPECT_EQ(HexTextToValue("7FFF"), 32767);
   EXPECT_EQ(HexTextToValue("10000"), 65536);
   EXPECT_EQ(OctTextToValue("177777"), 65535);

@@ -74,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"Hex 1 - 11170 =", "FFFFEE91"}, Case{"Oct 1 - 210560 =", "37777767221"},
                       Case{"Hex 1 - 10002 =", "FFFFFFFF"}, Case{"Hex 1 - 10001 =", "0"},
                       Case{"Hex 1 - 2 =", "FFFF"},
-                      Case{"Hex 0 - 7FFFFFFF - 7FFFFFFF =", "Error 6:  OverFlow"}));
+                      Case{"Hex 0 - 7FFFFFFF - 7FFFFFFF =", "Error 6:  OverFlow"},
+                      // The shown text reads back as the result it shows.
+                      Case{"Hex 1 - 11170 = =", "FFFFEE91"},
+                      Case{"Hex 1 - 11170 = + 1 =", "FFFFEE92"},
+                      Case{"Hex 1 - 11170 = Deg", "-69999"}, Case{"Oct 1 - 210560 = Deg", "-69999"},
+                      Case{"Hex FFFFFFFF + 1 =", "0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Memory, ModeTest,
@@ -200,6 +205,8 @@ TEST_P(PasteTest, TypesShortText) {
 INSTANTIATE_TEST_SUITE_P(Texts, PasteTest,
                          ::testing::Values(PasteCase{"12.5", "12.5"}, PasteCase{"2 x 3 =", "6"},
                                            PasteCase{"Hex FF", "FF"},
+                                           PasteCase{"Hex 1 - 11170 =", "FFFFEE91"},
+                                           PasteCase{"Oct 1 - 210560 =", "37777767221"},
                                            PasteCase{"1 +/- Bin", "111111111111111"},
                                            PasteCase{"1.23456789012 Exp 123", "1.23456789D+123"},
                                            PasteCase{"1234567890123456", "123456789012345"}));
