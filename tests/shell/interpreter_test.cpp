@@ -207,5 +207,29 @@ TEST_F(InterpreterTest, MemOnADamagedChainSaysSoAndTheInterpreterGoesOn) {
   EXPECT_NE(Screen().find("on\n"), std::string::npos);
 }
 
+TEST_F(InterpreterTest, PromptWaitsInDosIdleAndAProgramGetsTheLargestBlock) {
+  Build();
+  uint16_t childParagraphs = 0;
+  pc->m.dos().registerProgram("BLOCK", [&childParagraphs](pc::Process& process) {
+    const uint16_t top = process.machine->memory().read16(pc::Far{process.psp, 0x02});
+    childParagraphs = uint16_t(top - process.psp);
+    return 0;
+  });
+  BootToPrompt();
+  // While the prompt waits, DOS's idle interrupt runs, with InDOS raised.
+  int idleCalls = 0;
+  const pc::Far idle = pc->m.vector(0x28);
+  pc->m.setVector(0x28, pc->m.romRoutine([this, idle, &idleCalls](pc::Regs& r) {
+    ++idleCalls;
+    EXPECT_EQ(pc->m.dos().inDosCount(), 1);
+    pc->m.callInterrupt(idle, r);
+  }));
+  pc->runTicks(10);
+  EXPECT_GE(idleCalls, 10);
+  Enter("BLOCK");
+  // All of conventional memory but DOS, the interpreter and two environments.
+  EXPECT_GT(childParagraphs, 0x9E00);
+}
+
 }  // namespace
 }  // namespace shell
