@@ -8,6 +8,7 @@ namespace {
 constexpr uint8_t CRITICAL_ERROR_VECTOR = 0x24;
 constexpr uint8_t DOS_INTERRUPT = 0x21;
 constexpr uint8_t FAIL_THE_CALL = 3;
+constexpr uint8_t WRITE_PROTECT_CODE = 0;  // the device code of a write-protected disk
 
 }  // namespace
 
@@ -17,6 +18,7 @@ int16_t CriticalErrorTrap::call(pc::Regs& regs) {
   pc::Machine& m = context_.machine;
   if (handler_.isNull()) {
     handler_ = m.romRoutine([this](pc::Regs& r) {
+      trapped_ = true;
       deviceCode_ = uint8_t(r.di);
       r.setAl(FAIL_THE_CALL);
     });
@@ -25,8 +27,11 @@ int16_t CriticalErrorTrap::call(pc::Regs& regs) {
   m.setVector(CRITICAL_ERROR_VECTOR, handler_);
   m.int86(DOS_INTERRUPT, regs);
   m.setVector(CRITICAL_ERROR_VECTOR, saved);
-  if (deviceCode_ != 0) {
-    const int16_t code = deviceCode_;
+  if (trapped_) {
+    // Device code 0 is a real error too (write protect); it keeps its cause as
+    // DOS's own write-protect error rather than the bare "failed on int 24h".
+    const int16_t code = deviceCode_ == WRITE_PROTECT_CODE ? STATUS_WRITE_PROTECTED : deviceCode_;
+    trapped_ = false;
     deviceCode_ = 0;
     return code;
   }

@@ -14,13 +14,15 @@ class CriticalErrorTrap {
   explicit CriticalErrorTrap(DeviceContext& context);
 
   // Runs DOS call `regs` (int 21h) with the trap in vector 24h and returns
-  // the DeviceStatus: the recorded device code, else 256 + DOS's error code
-  // when carry is set, else 0.
+  // the DeviceStatus: the recorded device code (a write-protect error, code 0,
+  // as STATUS_WRITE_PROTECTED), else 256 + DOS's error code when carry is set,
+  // else 0.
   int16_t call(pc::Regs& regs);
 
  private:
   DeviceContext& context_;
   pc::Far handler_{};
+  bool trapped_ = false;  // the handler ran during the call
   uint8_t deviceCode_ = 0;
 };
 

@@ -17,6 +17,7 @@ inline constexpr int16_t STATUS_FILE_NOT_FOUND = 258;
 inline constexpr int16_t STATUS_PATH_NOT_FOUND = 259;
 inline constexpr int16_t STATUS_TOO_MANY_FILES = 260;
 inline constexpr int16_t STATUS_ACCESS_DENIED = 261;
+inline constexpr int16_t STATUS_WRITE_PROTECTED = 256 + 19;  // DOS error 19: write-protected disk
 
 // PrinterStatus: the BIOS status byte with bits 4, 6 and 7 inverted, so that
 // every set bit names a fault.

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t DOS_CREATE = 0x3C, DOS_OPEN = 0x3D, DOS_CLOSE = 0x3E, DOS_READ = 0x3F,
                   DOS_WRITE = 0x40, DOS_SEEK = 0x42, DOS_GET_PSP = 0x51;
-constexpr uint8_t ORIGIN_START = 0, ORIGIN_END = 2;
 constexpr uint16_t DOS_ERROR_PATH_NOT_FOUND = 3;
 
 }  // namespace

@@ -39,6 +39,9 @@ class FileServices {
   int16_t lineOutputHandle() const { return outHandle_; }
 
  private:
+  // Origins of DOS's file-pointer move (42h).
+  static constexpr uint8_t ORIGIN_START = 0, ORIGIN_HERE = 1, ORIGIN_END = 2;
+
   int16_t dos(pc::Regs& regs) { return trap_.call(regs); }
   int16_t openByName(uint8_t function, uint8_t al, uint16_t cx, std::string_view name,
                      int16_t& handle);
@@ -49,6 +52,7 @@ class FileServices {
   int16_t writeText(int16_t handle, std::string_view text, size_t& written);
   int16_t readText(int16_t handle, char* data, size_t count, size_t& got);
   int16_t lineFound(std::string& buffer, int16_t& length);
+  void endFileAt(int16_t handle, uint32_t position);
   void forgetInput();
 
   DeviceContext& context_;

@@ -115,17 +115,35 @@ void FileServices::WriteLine(std::string_view name, std::string_view text, int16
     if (status != STATUS_OK) return;
     outHandle_ = handle;
   }
+  uint32_t lineStart = 0;
+  const bool startKnown = seek(outHandle_, ORIGIN_HERE, 0, lineStart) == STATUS_OK;
   for (std::string_view part : {text, std::string_view("\r\n", 2)}) {
     size_t written = 0;
     status = writeText(outHandle_, part, written);
     if (status == STATUS_OK && written < part.size()) status = STATUS_SHORT_WRITE;
     if (status != STATUS_OK) {
+      // The lines before stay whole: the part of this one that got through is
+      // cut off and the file ends with its end-of-file byte where it began.
+      if (startKnown) endFileAt(outHandle_, lineStart);
       // The file is closed at once; CloseLineOutput then has nothing left to do.
       closeHandle(outHandle_);
       outHandle_ = 0;
       return;
     }
   }
+}
+
+// Best effort after a failed write: a disk that refuses the cut or the byte
+// leaves the file as the failed write left it.
+void FileServices::endFileAt(int16_t handle, uint32_t position) {
+  uint32_t at = 0;
+  if (seek(handle, ORIGIN_START, int32_t(position), at) != STATUS_OK) return;
+  uint16_t done = 0;
+  // A write of no bytes sets the end of the file at the file pointer.
+  if (transferAt(handle, true, context_.scratchData(), 0, done) != STATUS_OK) return;
+  size_t written = 0;
+  const char eof = char(END_OF_FILE_BYTE);
+  writeText(handle, std::string_view(&eof, 1), written);
 }
 
 void FileServices::CloseLineOutput(int16_t& status) {

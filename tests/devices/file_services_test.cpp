@@ -155,13 +155,47 @@ TEST(CloseLineOutput, DiskFullForTheEndMarkGivesTenAndForgetsTheFile) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(WriteLine, WriteProtectedDiskArrivesAsDosFailCode) {
+// A write that fails part-way leaves the lines before it whole and the file
+// ending with 1Ah where the failed line began.
+TEST(WriteLine, AFailedLineIsCutOffAndTheFileEndsWithItsEndMark) {
+  struct Case {
+    const char* what;
+    std::string before;  // the file before (empty: none)
+    uint64_t quota;
+    std::vector<std::string> lines;  // the last one fails
+    std::string after;
+  };
+  const Case cases[] = {
+      {"text cut short on a new file", "", 7, {"a", "bcdefg"}, "a\r\n\x1A"},
+      {"line end cut short", "", 5, {"a", "b"}, "a\r\n\x1A"},
+      {"appending over the end mark", "a\r\n\x1A", 6, {"bcdefg"}, "a\r\n\x1A"},
+      {"appending, the second line cut", "a\r\n\x1A", 9, {"b", "cdefg"}, "a\r\nb\r\n\x1A"},
+      // Not one byte of room: the end mark cannot be written, the lines stay.
+      {"full at a line end", "", 3, {"a", "b"}, "a\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilePc f(FreshDirectory(), c.quota);
+    if (!c.before.empty()) f.put("LOG.FIL", c.before);
+    auto& files = f.dev.files();
+    int16_t status = -1;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      files.WriteLine(std::string_view("LOG.FIL\0", 8), c.lines[i], c.before.empty() ? 0 : 1,
+                      status);
+      EXPECT_EQ(status, i + 1 < c.lines.size() ? 0 : STATUS_SHORT_WRITE) << i;
+    }
+    EXPECT_EQ(files.lineOutputHandle(), 0);
+    EXPECT_EQ(f.get("LOG.FIL"), c.after);
+  }
+}
+
+TEST(WriteLine, AWriteProtectedDiskKeepsItsCause) {
   pc::MachineConfig config = FilePc::WithDrive(FreshDirectory(), 0);
   config.driveCWriteProtected = true;
   DevicePc d(config);
   int16_t status = -1;
   d.dev.files().WriteLine(std::string_view("LOG.FIL\0", 8), "a", 0, status);
-  EXPECT_EQ(status, STATUS_DOS_BASE + 83);
+  EXPECT_EQ(status, STATUS_WRITE_PROTECTED);
   EXPECT_EQ(d.dev.files().lineOutputHandle(), 0);
 }
 
@@ -237,28 +271,35 @@ TEST(CriticalErrorTrap, DeviceCodeIsReportedAndTheVectorPutBack) {
   FilePc f(FreshDirectory());
   pc::Machine& m = f.pc.m;
   const pc::Far before24 = m.vector(0x24);
-  // A DOS whose drive is not ready: it asks int 24h and fails the call with 83.
-  uint8_t answer = 0xFF;
-  const pc::Far fakeDos = m.romRoutine([&](pc::Regs& r) {
-    pc::Regs e;
-    e.di = 0x0002;
-    m.int86(0x24, e);
-    answer = e.al();
-    r.ax = 83;
-    r.setCarry(true);
-  });
-  m.setVector(0x21, fakeDos);
-  int16_t handle = 0, status = -1;
-  f.dev.files().OpenCloseFile(0, std::string_view("A:X\0", 4), 0, 0, handle, status);
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(answer, 3);  // fail the call
-  EXPECT_EQ(m.vector(0x24), before24);
+  // A DOS whose drive fails with a device code: it asks int 24h and fails the call with 83.
+  const struct {
+    uint16_t code;
+    int16_t status;
+  } cases[] = {{0x0002, 2}, {0x000C, 12}, {0x0000, STATUS_WRITE_PROTECTED}};
+  for (const auto& c : cases) {
+    uint8_t answer = 0xFF;
+    const pc::Far fakeDos = m.romRoutine([&](pc::Regs& r) {
+      pc::Regs e;
+      e.di = c.code;
+      m.int86(0x24, e);
+      answer = e.al();
+      r.ax = 83;
+      r.setCarry(true);
+    });
+    m.setVector(0x21, fakeDos);
+    int16_t handle = 0, status = -1;
+    f.dev.files().OpenCloseFile(0, std::string_view("A:X\0", 4), 0, 0, handle, status);
+    EXPECT_EQ(status, c.status) << c.code;
+    EXPECT_EQ(answer, 3);  // fail the call
+    EXPECT_EQ(m.vector(0x24), before24);
+  }
   // The code is cleared after use: the next failure reports DOS's own code.
   const pc::Far plainFail = m.romRoutine([](pc::Regs& r) {
     r.ax = 5;
     r.setCarry(true);
   });
   m.setVector(0x21, plainFail);
+  int16_t handle = 0, status = -1;
   f.dev.files().OpenCloseFile(0, std::string_view("X\0", 2), 0, 0, handle, status);
   EXPECT_EQ(status, STATUS_ACCESS_DENIED);
 }
@@ -314,7 +355,8 @@ TEST(PrinterWrite, HostFailureIsAFault) {
   int16_t sent = -1, status = -1;
   f.dev.files().PrinterWrite(1, "abc", sent, status);
   EXPECT_EQ(sent, 0);
-  EXPECT_NE(status & (PRINTER_IO_ERROR | PRINTER_TIME_OUT), 0) << status;
+  EXPECT_NE(status & PRINTER_IO_ERROR, 0) << status;
+  EXPECT_EQ(status & PRINTER_TIME_OUT, 0) << status << ": a host fault is no time-out";
 }
 
 }  // namespace

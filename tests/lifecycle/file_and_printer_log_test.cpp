@@ -21,19 +21,21 @@ std::string FreshDirectory() {
   return dir.string();
 }
 
-pc::MachineConfig WithDrive(const std::string& dir, uint64_t quota) {
+// The printer writes to `printer` (a name in dir, or an absolute path).
+pc::MachineConfig WithDrive(const std::string& dir, uint64_t quota, const std::string& printer) {
   pc::MachineConfig config;
   config.driveC = dir;
   config.dataDir = dir;
   config.driveCQuotaBytes = quota;
-  config.lpt1 = dir + "/lpt1.out";
+  config.lpt1 = printer.starts_with("/") ? printer : dir + "/" + printer;
   return config;
 }
 
 class OutputLog : public LogFixture {
  protected:
-  explicit OutputLog(uint64_t quota = 0, std::string dir = FreshDirectory())
-      : LogFixture(WithDrive(dir, quota)), directory(std::move(dir)) {}
+  explicit OutputLog(uint64_t quota = 0, std::string dir = FreshDirectory(),
+                     const std::string& printer = "lpt1.out")
+      : LogFixture(WithDrive(dir, quota, printer)), directory(std::move(dir)) {}
   std::string Read(const std::string& name) {
     std::ifstream in(directory + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -99,6 +101,23 @@ TEST_F(OutputLog, PrinterFaultsSwitchPrintingOffAndAreLogged) {
   EXPECT_EQ(Printed(), "");
 }
 
+// A printer the host cannot write to is an I/O error, whatever the reason.
+class PrinterOnTheHost : public OutputLog, public testing::WithParamInterface<const char*> {
+ protected:
+  PrinterOnTheHost() : OutputLog(0, FreshDirectory(), GetParam()) {}
+};
+
+TEST_P(PrinterOnTheHost, FailsWithAnIoError) {
+  std::filesystem::create_directory(directory + "/lpt1.dir");
+  s.PrinterLog = true;
+  Log("42", "+");
+  EXPECT_FALSE(s.PrinterLog);
+  EXPECT_EQ(History(s.HistoryCount), Padded("<+>Printer I/O Error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PrinterOnTheHost,
+                         testing::Values("missing/lpt1", "lpt1.dir", "/dev/full"));
+
 TEST(LogMessages, PrinterStatusBitsInTheirOrder) {
   const struct {
     int16_t status;
@@ -143,6 +162,21 @@ TEST_F(FullDisk, SwitchesFileLoggingOffAndLogsTheMessage) {
   EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
 }
 
+// Room for the first line and part of the second: the part is cut off again.
+class HalfFullDisk : public OutputLog {
+ protected:
+  HalfFullDisk() : OutputLog(40) {}
+};
+
+TEST_F(HalfFullDisk, KeepsTheWholeLinesAndTheEndMark) {
+  s.FileLog = true;
+  Log("1", "+");
+  Log("2", "+");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_EQ(Row(7), Padded("<+>Disk Full"));
+  EXPECT_EQ(LogFile(), FileLine("<+>1") + "\x1A");
+}
+
 // Too little room for even the first line: the file that the first step
 // creates is short, and file logging does not stay on while nothing is filed.
 class TinyDisk : public OutputLog {
@@ -160,6 +194,24 @@ TEST_F(TinyDisk, AFailedCreationSwitchesFileLoggingOff) {
   EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
   Log("2", "+");
   EXPECT_EQ(Row(7), Padded("<+>2")) << "no further message";
+}
+
+// A write-protected disk names its cause: DOS error 19.
+class WriteProtectedDisk : public LogFixture {
+ protected:
+  static pc::MachineConfig Protected() {
+    pc::MachineConfig config = WithDrive(FreshDirectory(), 0, "lpt1.out");
+    config.driveCWriteProtected = true;
+    return config;
+  }
+  WriteProtectedDisk() : LogFixture(Protected()) {}
+};
+
+TEST_F(WriteProtectedDisk, ShowsDosError19) {
+  s.FileLog = true;
+  Log("1", "+");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_EQ(Row(7), Padded("<+>DOS Error: 275"));
 }
 
 }  // namespace

@@ -46,21 +46,27 @@ uint8_t PrinterBios::status() const {
 }
 
 uint8_t PrinterBios::print(uint8_t ch) {
+  // A host fault refuses the character at once: an I/O error, not a time-out.
+  if (hostError_) return status();
   // A printer that is not ready never takes the character: the port times out.
-  if (hostError_ || state_ != PrinterState::READY) return uint8_t(status() | lpt::TIME_OUT);
+  if (state_ != PrinterState::READY) return uint8_t(status() | lpt::TIME_OUT);
+  // Never waits in open or write: a FIFO without a reader fails the open, and
+  // one whose reader does not read is a printer that does not take the character.
   if (fd_ < 0)
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0644);
   ssize_t written = -1;
   if (fd_ >= 0) {
     do {
       written = ::write(fd_, &ch, 1);
     } while (written < 0 && errno == EINTR);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return uint8_t(status() | lpt::TIME_OUT);
   }
   if (written != 1) {
     // The host lost the character: that is a fault of the printer, never a success.
     hostError_ = true;
     closeHost();
-    return uint8_t(status() | lpt::TIME_OUT);
   }
   return status();
 }

@@ -1,6 +1,8 @@
 // The printer: LPT1 writes to a host file, and the status byte tells each
 // state of the printer apart, including a host that refuses the write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,19 +75,43 @@ TEST_F(PrinterTest, StatusOfEachState) {
 
 TEST_F(PrinterTest, HostWriteErrorIsAnIoErrorUntilInit) {
   TestPc t(withPrinter("/dev/full"));
-  const uint8_t print = Printer(t, 0x00, 'x');
-  EXPECT_TRUE(print & lpt::IO_ERROR);
-  EXPECT_TRUE(print & lpt::TIME_OUT);
+  EXPECT_EQ(Printer(t, 0x00, 'x'), lpt::SELECTED | lpt::IO_ERROR);
   EXPECT_TRUE(Printer(t, 0x02) & lpt::IO_ERROR);
   // Init clears the fault; the next write fails again on this device.
   EXPECT_FALSE(Printer(t, 0x01) & lpt::IO_ERROR);
   EXPECT_TRUE(Printer(t, 0x00, 'y') & lpt::IO_ERROR);
 }
 
-TEST_F(PrinterTest, HostFileThatCannotBeOpenedIsAnIoError) {
-  TestPc t(withPrinter("/nonexistent-directory/lpt1"));
-  EXPECT_EQ(Printer(t, 0x02), 0x90);  // not opened before the first character
-  EXPECT_TRUE(Printer(t, 0x00, 'x') & lpt::IO_ERROR);
+// Whatever the host refuses is an I/O error, never a time-out, and nothing waits.
+TEST_F(PrinterTest, HostTargetsThatCannotTakeTheCharacterAreIoErrors) {
+  const std::filesystem::path dir = path.string() + ".d";
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);  // no reader
+  for (const std::string& target : {std::string("/nonexistent-directory/lpt1"), dir.string(),
+                                    std::string("/dev/full"), (dir / "fifo").string()}) {
+    TestPc t(withPrinter(target));
+    EXPECT_EQ(Printer(t, 0x02), 0x90) << target << ": not opened before the first character";
+    EXPECT_EQ(Printer(t, 0x00, 'x'), lpt::SELECTED | lpt::IO_ERROR) << target;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PrinterTest, AFifoWithAReaderPrintsAndAFullOneTimesOut) {
+  const std::filesystem::path fifo = path.string() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TestPc t(withPrinter(fifo.string()));
+  EXPECT_EQ(Printer(t, 0x00, 'x'), 0x90);
+  char got = 0;
+  EXPECT_EQ(::read(reader, &got, 1), 1);
+  EXPECT_EQ(got, 'x');
+  // A reader that stops reading: once the pipe is full the port times out.
+  uint8_t status = 0x90;
+  for (int i = 0; i < (1 << 20) && status == 0x90; ++i) status = Printer(t, 0x00, 'y');
+  EXPECT_EQ(status, lpt::NOT_BUSY | lpt::SELECTED | lpt::TIME_OUT);
+  ::close(reader);
+  std::filesystem::remove(fifo);
 }
 
 TEST_F(PrinterTest, NoPrinterAttachedAnswersTimeOutAndError) {
