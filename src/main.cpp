@@ -4,9 +4,11 @@
 // standard output receives only the pasted value.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@ namespace {
 constexpr int EXIT_START_FAILURE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_TERMINAL_GONE = 1;
+constexpr int EXIT_OUTPUT_FAILED = 1;  // standard output refused the pasted value
 constexpr int EXIT_MACHINE_FAULT = 70;
 // The machine booted to its prompt has expanded memory for the programs run there.
 constexpr uint16_t MACHINE_EMS_KIB = 1024;
@@ -102,6 +105,35 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
   }
   return options;
+}
+
+// What is wrong with the printer's path before anything is printed: a file can only be
+// made in a directory that exists. Empty when the path can be used.
+std::string PrinterPathProblem(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::filesystem::path dir = parent.empty() ? std::filesystem::path(".") : parent;
+  std::error_code error;
+  if (std::filesystem::is_directory(dir, error)) return {};
+  return std::filesystem::exists(dir, error) ? dir.string() + " is not a directory"
+                                             : "the directory " + dir.string() + " does not exist";
+}
+
+// Writes the pasted value and its line end to standard output; a failed write (a full
+// disk, a closed output) is reported on standard error.
+bool WritePasted(const std::string& pasted) {
+  const std::string line = pasted + "\n";
+  for (size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::cerr << "tallypop: the pasted value " << pasted
+                << " could not be written to standard output: "
+                << std::strerror(n < 0 ? errno : EIO) << "\n";
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
 }
 
 // The lines the program left on the machine's screen, for standard error.
@@ -170,7 +202,8 @@ int RunCalculator(const Options& options) {
     return result.exitCode;
   }
   // Keys left over at the machine's prompt were typed, not pasted.
-  if (!options.machine && !resident && !pasted.empty()) std::cout << pasted << "\n";
+  if (!options.machine && !resident && !pasted.empty() && !WritePasted(pasted))
+    return EXIT_OUTPUT_FAILED;
   return 0;
 }
 
@@ -179,6 +212,12 @@ int RunCalculator(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return EXIT_USAGE;
+  if (!options->lpt1.empty()) {
+    if (const std::string problem = PrinterPathProblem(options->lpt1); !problem.empty()) {
+      std::cerr << "tallypop: --lpt1 " << options->lpt1 << ": " << problem << "\n";
+      return EXIT_USAGE;
+    }
+  }
   if (!console::CanDrawScreen(std::getenv("TERM"))) {
     std::cerr << "tallypop: this terminal (TERM=dumb) cannot show the calculator's window; "
                  "run tallypop in a terminal that moves the cursor (TERM such as xterm).\n";

@@ -26,7 +26,7 @@ fail() {
 }
 
 # start_program COLS ROWS [ARGS...]: runs the program in a COLS x ROWS terminal.
-# Its pid lands in $WORK/pid, its standard output in $WORK/out, its exit status in
+# Its pid lands in $WORK/pid, its standard output in $WORK/out (or $E2E_STDOUT), its exit status in
 # $WORK/exit and the terminal's modes after it in $WORK/stty; the pane then stays.
 start_program() {
   local cols=$1 rows=$2
@@ -36,7 +36,7 @@ start_program() {
 cd "$(dirname "$0")"
 bin=$1
 shift
-sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec "$@"' sh "$bin" "$@" > out
+sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec "$@"' sh "$bin" "$@" > "${E2E_STDOUT:-out}"
 echo $? > exit.tmp && mv exit.tmp exit
 stty -a > stty
 exec sleep 600
@@ -45,7 +45,8 @@ EOF
   # A plain TERM (or $E2E_TERM) and no COLORTERM from the caller: the same colours
   # everywhere.
   tm new-session -d -s e2e -x "$cols" -y "$rows" \
-    env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" "$WORK/run.sh" "$BIN" "$@" ||
+    env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
+    "$WORK/run.sh" "$BIN" "$@" ||
     fail "tmux would not start"
 }
 
