@@ -10,12 +10,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "pc/code_page_437.h"
 
 namespace {
 
@@ -54,15 +55,9 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
 }
 
 uint8_t ToCp437(char32_t cp) {
-  static const std::map<char32_t, uint8_t> table = [] {
-    std::map<char32_t, uint8_t> t;
-    for (int ch = 255; ch >= 1; --ch) t[console::Cp437ToUnicode(static_cast<uint8_t>(ch))] = ch;
-    t[U' '] = ' ';
-    return t;
-  }();
-  auto it = table.find(cp);
-  if (it == table.end()) Fail("a character outside code page 437: U+" + std::to_string(cp));
-  return it->second;
+  const std::optional<uint8_t> ch = pc::UnicodeToCp437(cp);
+  if (!ch) Fail("a character outside code page 437: U+" + std::to_string(cp));
+  return *ch;
 }
 
 // Two hexadecimal digits.

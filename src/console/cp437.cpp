@@ -2,34 +2,10 @@
 
 #include <array>
 
+#include "pc/code_page_437.h"
+
 namespace console {
 namespace {
-
-// 00h-1Fh: the PC's glyphs, 00h shown as a blank.
-constexpr std::array<char32_t, 32> LOW_GLYPHS = {
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
-};
-
-// 80h-FFh.
-constexpr std::array<char32_t, 128> HIGH_GLYPHS = {
-    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç',      U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä',
-    U'Å', U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û',      U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥',
-    U'₧', U'ƒ', U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ',      U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼',
-    U'¡', U'«', U'»', U'░', U'▒', U'▓', U'│', U'┤',      U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗',
-    U'╝', U'╜', U'╛', U'┐', U'└', U'┴', U'┬', U'├',      U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩',
-    U'╦', U'╠', U'═', U'╬', U'╧', U'╨', U'╤', U'╥',      U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘',
-    U'┌', U'█', U'▄', U'▌', U'▐', U'▀', U'α', U'ß',      U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ',
-    U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩', U'≡',      U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈',
-    U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
-};
-
-constexpr char32_t ToUnicode(int ch) {
-  if (ch < 0x20) return LOW_GLYPHS[ch];
-  if (ch == 0x7F) return U'⌂';
-  if (ch < 0x80) return static_cast<char32_t>(ch);
-  return HIGH_GLYPHS[ch - 0x80];
-}
 
 struct Utf8Glyph {
   std::array<char, 4> bytes{};
@@ -55,19 +31,15 @@ constexpr Utf8Glyph Encode(char32_t cp) {
   return g;
 }
 
-constexpr std::array<Utf8Glyph, 256> BuildUtf8Table() {
+std::array<Utf8Glyph, 256> BuildUtf8Table() {
   std::array<Utf8Glyph, 256> table{};
-  for (int ch = 0; ch < 256; ++ch) table[ch] = Encode(ToUnicode(ch));
+  for (int ch = 0; ch < 256; ++ch) table[ch] = Encode(pc::Cp437ToUnicode(uint8_t(ch)));
   return table;
 }
 
-constexpr std::array<Utf8Glyph, 256> UTF8_TABLE = BuildUtf8Table();
+const std::array<Utf8Glyph, 256> UTF8_TABLE = BuildUtf8Table();
 
 }  // namespace
-
-char32_t Cp437ToUnicode(uint8_t ch) {
-  return ToUnicode(ch);
-}
 
 std::string_view Cp437ToUtf8(uint8_t ch) {
   const Utf8Glyph& g = UTF8_TABLE[ch];

@@ -1,0 +1,15 @@
+#pragma once
+// Code page 437, the PC's character set, as its character generator draws it:
+// 00h is a blank, 01h-1Fh and 7Fh are the PC's glyphs (not control characters).
+
+#include <cstdint>
+#include <optional>
+
+namespace pc {
+
+char32_t Cp437ToUnicode(uint8_t ch);
+
+// The character of code page 437 whose glyph is `cp` (a blank is 20h), if it has one.
+std::optional<uint8_t> UnicodeToCp437(char32_t cp);
+
+}  // namespace pc
