@@ -7,11 +7,12 @@
 namespace lifecycle {
 
 int16_t LoadScreenImage(devices::FileServices& files, std::string_view ScreenImageName,
-                        pc::Memory& memory, pc::Far windowImages) {
+                        pc::Memory& memory, pc::Far windowImages, uint16_t& bytesRead) {
   std::string name(ScreenImageName);
   name.push_back('\0');
   int16_t handle = 0;
   int16_t status = 0;
+  bytesRead = 0;
   files.OpenCloseFile(0, name, 0, 0, handle, status);
   if (status != 0) return status;
 
@@ -20,6 +21,7 @@ int16_t LoadScreenImage(devices::FileServices& files, std::string_view ScreenIma
   }
   uint16_t count = WINDOW_IMAGE_BYTES;
   files.TransferBlock(handle, 0, 0, windowImages.seg, windowImages.off, count, status);
+  bytesRead = status == 0 ? count : 0;
 
   // The file is closed whether or not the read worked.
   int16_t closeStatus = 0;

@@ -5,6 +5,7 @@
 #include "calcmod/number_text.h"
 #include "calcmod/random_generator.h"
 #include "engine/calc_state.h"
+#include "lifecycle/screen_image_check.h"
 #include "lifecycle/swap_option.h"
 #include "lifecycle/table_file.h"
 #include "lifecycle/tallypop.h"
@@ -44,8 +45,13 @@ void Tallypop::StartUp() {
   SeedGenerator();
   if (o.ScreenBytes > MAX_SCREEN_BYTES) End(EXIT_STOPPED);
 
+  const pc::Far windowImages{segmentAt(WINDOW_IMAGES_PARA), 0};
+  uint16_t imageBytes = 0;
   o.CallStatus = LoadScreenImage(devices_.files(), o.ScreenImageName.view(), machine_.memory(),
-                                 pc::Far{segmentAt(WINDOW_IMAGES_PARA), 0});
+                                 windowImages, imageBytes);
+  // A damaged store ends the program before any window is drawn from it.
+  if (o.CallStatus == 0)
+    o.CallStatus = CheckScreenImage(machine_.memory(), windowImages, imageBytes, state_.calc);
   if (o.CallStatus != 0) ReportStartFileError();
   LoadTable(devices_.files(), PROGRAM_NAME, state_.calc);
 

@@ -31,7 +31,8 @@ class ScreenImageFileTest : public testing::Test {
   }
 
   int16_t Load() {
-    return LoadScreenImage(pc_.dev.files(), "CALCSCRN.CLR", pc_.mem(), pc::Far{STORE_SEG, 0});
+    return LoadScreenImage(pc_.dev.files(), "CALCSCRN.CLR", pc_.mem(), pc::Far{STORE_SEG, 0},
+                           bytesRead_);
   }
 
   // Draws window k over the screen as each opening does.
@@ -44,6 +45,7 @@ class ScreenImageFileTest : public testing::Test {
 
   std::string dir_;
   devices_test::DevicePc pc_;
+  uint16_t bytesRead_ = 0xFFFF;
 };
 
 void PutWord(std::vector<uint8_t>& bytes, size_t at, int value) {
@@ -68,11 +70,13 @@ std::vector<uint8_t> Store(size_t fileBytes, std::vector<int> lengths) {
 
 TEST_F(ScreenImageFileTest, AMissingFileReportsNotFound) {
   EXPECT_EQ(Load(), devices::STATUS_FILE_NOT_FOUND);
+  EXPECT_EQ(bytesRead_, 0);
 }
 
 TEST_F(ScreenImageFileTest, AStoreWithinItsFirst11000BytesOpensEveryWindow) {
   WriteFile(Store(11000, {1584, 1584, 1632, 2448, 3120}));
   EXPECT_EQ(Load(), 0);
+  EXPECT_EQ(bytesRead_, 11000);
   const int16_t right[] = {40, 40, 41, 58, 72};
   for (int16_t k = 1; k <= 5; ++k) EXPECT_EQ(Open(k, right[k - 1]), 0) << k;
   EXPECT_EQ(pc_.mem().read8(pc::Far{STORE_SEG, 11000}), 0);  // the rest stays zero
@@ -91,6 +95,7 @@ TEST_F(ScreenImageFileTest, AFileLongerThanTheStoreIsReadOnlyAsFarAsTheStore) {
   pc_.mem().write8(pc::Far{STORE_SEG, 11264}, 0x55);
   WriteFile(bytes);
   EXPECT_EQ(Load(), 0);
+  EXPECT_EQ(bytesRead_, 11264);
   EXPECT_EQ(pc_.mem().read8(pc::Far{STORE_SEG, 11263}), 0xEE);
   EXPECT_EQ(pc_.mem().read8(pc::Far{STORE_SEG, 11264}), 0x55);
 }

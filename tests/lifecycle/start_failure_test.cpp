@@ -3,9 +3,11 @@
 // monochrome display's own screen image.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,24 +37,59 @@ TEST(StartFailure, AMissingScreenImageIsNamedAndEndsTheProgram) {
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
 }
 
-TEST(StartFailure, ADamagedWindowImageEndsTheProgramAtTheFirstOpening) {
-  ProgramPc p;
+// A damaged screen image ends the program before any window is drawn from it, with
+// the store's error code; so does a name that is not a regular file (a FIFO would
+// block a plain open), with the file's error.
+TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
   std::ifstream in(ShippedDataDir() + "/CALCSCRN.CLR", std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  ASSERT_GT(bytes.size(), 24u);
-  bytes[22] = 100;  // slot 5 keeps 100 bytes, far fewer than its window needs
-  bytes[23] = 0;
-  std::ofstream(p.drive.path() / "CALCSCRN.CLR", std::ios::binary)
-      .write(bytes.data(), std::streamsize(bytes.size()));
-  p.FillScreen(HostCell);
+  const std::vector<char> shipped{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(shipped.size(), 24u);
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* message;
+  } cases[] = {
+      {"slot 5 of 100 bytes",
+       [&](const std::filesystem::path& file) {
+         std::vector<char> bytes = shipped;
+         bytes[22] = 100;  // far fewer than its window needs
+         bytes[23] = 0;
+         std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+       },
+       "Error 3 - Program Terminated!"},
+      {"cut short",
+       [&](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::binary).write(shipped.data(), 5000);
+       },
+       "Error 5 - Program Terminated!"},
+      {"a FIFO", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0644); },
+       "Error 261 - Program Terminated!"},
+      {"a directory",
+       [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+       "Error 261 - Program Terminated!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramPc p;
+    c.make(p.drive.path() / "CALCSCRN.CLR");
+    p.FillScreen(HostCell);
+    const pc::RunResult end = RunToEnd(p);
+    ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), c.message);
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
+  }
+}
+
+// A table that cannot be read is no reason to stop: the table list is empty.
+TEST(StartFailure, ATableThatIsAFifoLeavesTheTableEmpty) {
+  ProgramPc p;
+  ASSERT_EQ(mkfifo((p.drive.path() / "TALLYPOP.TBL").c_str(), 0644), 0);
   p.Boot();
-  p.pc.runTicks(40);
-  EXPECT_NE(p.pc.cell(10, 20, 0), HostCell(10, 20)) << "the first windows open as usual";
-  const pc::RunResult end = p.pc.runUntilIdle();
-  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
-  EXPECT_NE(end.exitCode, 0);
-  EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "Error 3 - Program Terminated!");
-  EXPECT_EQ(Trimmed(p.pc.rowText(12, 0)), "");
+  EXPECT_EQ(p.pc.runUntilIdle().stop, pc::RunStop::IDLE);
+  ASSERT_NE(p.app, nullptr);
+  EXPECT_EQ(p.pc.text(4, 42, 3), "Deg");
+  EXPECT_EQ(p.app->calc().TableCount, 0);
 }
 
 TEST(StartFailure, TheMonochromeDisplayReadsItsOwnImage) {
