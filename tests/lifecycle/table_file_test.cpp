@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,10 @@ TEST_F(TableFileTest, LinesAreLoadedCutAndFilledTo29Characters) {
        1},
       {"empty file", "", 0},
       {"a line too long for the reader", "one\r\n" + std::string(600, 'x') + "\r\ntwo\r\n", 1},
+      {"a last line of 510 characters", "one\r\n" + std::string(510, 'x'), 2},
+      {"a last line of 511 characters", "one\r\n" + std::string(511, 'x'), 1},
+      {"a last line of 511 characters before 1Ah", "one\r\n" + std::string(511, 'x') + "\x1A", 1},
+      {"a line of 511 characters", "one\r\n" + std::string(511, 'x') + "\r\ntwo\r\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +105,44 @@ TEST_F(TableFileTest, AMissingFileGivesAnEmptyTable) {
   state_->TableCount = 7;
   EXPECT_EQ(Load(), devices::STATUS_FILE_NOT_FOUND);
   EXPECT_EQ(state_->TableCount, 0);
+}
+
+// A table saved by an editor of today, in UTF-8, shows its characters in code page
+// 437: as themselves where the code page has them, else by their nearest spelling.
+TEST_F(TableFileTest, AUtf8TableIsShownInCodePage437) {
+  const struct {
+    const char* line;
+    std::string record;
+  } cases[] = {
+      {"Café", "Caf\x82"},
+      {"naïve Ω ½ ☺", "na\x8Bve \xEA \xAB \x01"},
+      {"“quoted” – 5 €", "\"quoted\" - 5 EUR"},
+      {"Łódź ő",
+       "L\xA2"
+       "dz o"},
+      {"Ж", "?"},
+      {"ééééééééééééééééééééééééééééééé", std::string(29, '\x82')},  // 31 characters
+  };
+  std::string bytes = "\xEF\xBB\xBF";  // a byte-order mark is no character of the table
+  for (const auto& c : cases) bytes += std::string(c.line) + "\r\n";
+  WriteTable(bytes);
+  Load();
+  ASSERT_EQ(state_->TableCount, int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Record(*state_, int(i + 1)), Padded(cases[i].record)) << cases[i].line;
+}
+
+// A DOS file is code page 437 already: its bytes stay as they are, even where one line
+// would read as UTF-8.
+TEST_F(TableFileTest, ADosTableKeepsItsBytes) {
+  WriteTable("Caf\x82\r\n\xC3\xA9t\x82\r\n");
+  Load();
+  ASSERT_EQ(state_->TableCount, 2);
+  EXPECT_EQ(Record(*state_, 1), Padded("Caf\x82"));
+  EXPECT_EQ(Record(*state_, 2), Padded("\xC3\xA9t\x82"));
+  WriteTable("\xC3\xA9\r\nplain\r\n\x82\r\n");
+  Load();
+  EXPECT_EQ(Record(*state_, 1), Padded("\xC3\xA9"));
 }
 
 // The shipped table loads whole: CR LF line ends, no line over 29 characters.
