@@ -14,15 +14,19 @@ namespace scan = support::scan;
 
 constexpr uint16_t KEPT_PARAGRAPHS = 0x1800;
 
-void Prepare(KernelPc& k, kernel::KernelEntries& e) {
+// The start-up of an application; one that saves no screen of its own
+// leaves that to the kernel.
+void Prepare(KernelPc& k, kernel::KernelEntries& e, bool ownScreen = true) {
   pc::Regs resize;
   resize.es = k.Dos(0x6200).bx;
   resize.bx = KEPT_PARAGRAPHS;
   k.Dos(0x4A00, resize);
   int16_t distance = 0, status = 0;
   e.ProbeFreeMemory(distance, status);
-  e.SetKernelScreenArea(0);
-  e.KeepScreenOnReturn();
+  if (ownScreen) {
+    e.SetKernelScreenArea(0);
+    e.KeepScreenOnReturn();
+  }
   e.RegisterResidentCopy("KTEST", 4321, status);
 }
 
@@ -93,6 +97,39 @@ TEST(GoToSleep, ARefusedResizeInstallsNothing) {
   EXPECT_EQ(k.pc.m.vector(0x09), keyboard);
   EXPECT_EQ(k.pc.m.vector(0x08), timer);
   EXPECT_EQ(k.pc.m.vector(0x1B), ctrlBreak) << "the application's own Ctrl-Break is back";
+}
+
+// Without an area of its own the kernel places 16 KiB above the image, keeps
+// the interrupted screen there at every pop-up and puts it back, with the
+// cursor, at the return.
+TEST(GoToSleep, TheKernelKeepsTheScreenForAnApplicationThatDoesNot) {
+  KernelPc k([](pc::MachineConfig& c) { c.emsKiB = 512; });
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col)
+      k.pc.memory().write8(k.pc.cellAddress(row, col, 0), uint8_t('a' + (row + col) % 26));
+  pc::Regs place;
+  place.ax = 0x0200;
+  place.dx = 0x0A14;
+  k.pc.callInTask(0x10, place);
+  uint16_t areaWords = 0;
+  k.Run([&](kernel::KernelEntries& e, uint16_t) {
+    Prepare(k, e, false);
+    int16_t mode = 57, reason = 1, status = 0;
+    e.GoToSleep(mode, reason, status);
+    areaWords = k.kernel.settings().screenAreaWords;
+    // The application draws all over the screen and moves the cursor.
+    for (int i = 0; i < 2000; ++i) k.pc.memory().write8(0xB8000 + uint32_t(i) * 2, '#');
+    pc::Regs move;
+    move.ax = 0x0200;
+    k.pc.m.int86(0x10, move);
+    e.GoToSleep(mode, reason, status);
+    return 0;
+  });
+  HotKey(k);
+  EXPECT_EQ(areaWords, 8192);
+  EXPECT_EQ(k.pc.text(1, 1, 3), "cde") << "the interrupted screen is back";
+  EXPECT_EQ(k.pc.text(25, 78, 3), "zab");
+  EXPECT_EQ(k.pc.cursor(0), (std::pair<int, int>{11, 21}));
 }
 
 }  // namespace
