@@ -14,6 +14,11 @@ constexpr uint8_t WRITE_PROTECT_CODE = 0;  // the device code of a write-protect
 
 CriticalErrorTrap::CriticalErrorTrap(DeviceContext& context) : context_(context) {}
 
+CriticalErrorTrap::~CriticalErrorTrap() {
+  // The routine captures this object: it goes with it.
+  if (!handler_.isNull()) context_.machine.releaseRomRoutine(handler_);
+}
+
 int16_t CriticalErrorTrap::call(pc::Regs& regs) {
   pc::Machine& m = context_.machine;
   if (handler_.isNull()) {

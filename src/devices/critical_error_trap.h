@@ -12,6 +12,9 @@ namespace devices {
 class CriticalErrorTrap {
  public:
   explicit CriticalErrorTrap(DeviceContext& context);
+  ~CriticalErrorTrap();
+  CriticalErrorTrap(const CriticalErrorTrap&) = delete;
+  CriticalErrorTrap& operator=(const CriticalErrorTrap&) = delete;
 
   // Runs DOS call `regs` (int 21h) with the trap in vector 24h and returns
   // the DeviceStatus: the recorded device code (a write-protect error, code 0,

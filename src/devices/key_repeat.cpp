@@ -52,6 +52,13 @@ void KeyRepeat::Install(int16_t rate, int16_t row, int16_t col, int16_t attr) {
   if (attr != 0) drawIndicators();
 }
 
+KeyRepeat::~KeyRepeat() {
+  Remove();
+  // The routines capture this object: they go with it.
+  if (!at09_.isNull())
+    for (const pc::Far at : {at09_, at1C_, at21_}) context_.machine.releaseRomRoutine(at);
+}
+
 void KeyRepeat::Remove() {
   state_.RepeatKey = 0;
   state_.RepeatArmed = false;

@@ -30,7 +30,7 @@ class KeyRepeat {
  public:
   KeyRepeat(DeviceContext& context, ScreenServices& screen);
   // Puts the vectors back; the routines capture this object.
-  ~KeyRepeat() { Remove(); }
+  ~KeyRepeat();
   KeyRepeat(const KeyRepeat&) = delete;
   KeyRepeat& operator=(const KeyRepeat&) = delete;
 

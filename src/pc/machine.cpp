@@ -71,12 +71,24 @@ Far Machine::installNative(Far at, NativeRoutine routine, NativeReturn kind) {
 }
 
 Far Machine::romRoutine(NativeRoutine routine, NativeReturn kind) {
-  if (uint32_t{romNext_} + NATIVE_MARKER_SIZE > ROM_LIMIT)
-    throw MachineFault("the ROM area is full");
-  const Far at{ROM_SEGMENT, romNext_};
-  romNext_ = uint16_t(romNext_ + NATIVE_MARKER_SIZE + 1);
+  Far at{ROM_SEGMENT, romNext_};
+  if (routine && !romFree_.empty()) {
+    at.off = romFree_.back();
+    romFree_.pop_back();
+  } else {
+    if (uint32_t{romNext_} + NATIVE_MARKER_SIZE > ROM_LIMIT)
+      throw MachineFault("the ROM area is full");
+    romNext_ = uint16_t(romNext_ + NATIVE_MARKER_SIZE + 1);
+  }
   if (!routine) return at;  // the caller writes its own bytes there
   return natives_.install(at, std::move(routine), kind);
+}
+
+void Machine::releaseRomRoutine(Far at) {
+  if (at.seg != ROM_SEGMENT || at.off < 0x1000 || at.off >= romNext_)
+    throw MachineFault("releasing a ROM routine that was never placed");
+  natives_.release(at.linear(), NATIVE_MARKER_SIZE);
+  romFree_.push_back(at.off);
 }
 
 void Machine::int86(uint8_t number, Regs& regs) {

@@ -80,8 +80,11 @@ class Machine {
   // releasing that memory (DOS frees the block) releases it, and a later
   // call to it is a MachineFault.
   Far installNative(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
-  // Places a routine in the ROM area and returns its address.
+  // Places a routine in the ROM area and returns its address. Whoever placed
+  // one for a program's sake releases it when that program's object goes;
+  // its place in the ROM is then used again.
   Far romRoutine(NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
+  void releaseRomRoutine(Far at);
   void releaseNatives(uint32_t linear, uint32_t bytes) { natives_.release(linear, bytes); }
 
   // Calls. int86 is a software interrupt through the vector table (and a
@@ -199,6 +202,7 @@ class Machine {
   uint64_t keyboardHeldAt_ = 0;
   uint64_t nextTickNs_ = 0;
   uint16_t romNext_ = 0x1000;
+  std::vector<uint16_t> romFree_;
   Task* resume_ = nullptr;
   Task* halted_ = nullptr;
   Task* boot_ = nullptr;

@@ -99,6 +99,23 @@ TEST_F(InterruptTest, VectorPointingNowhereIsAClearMachineFault) {
   }
 }
 
+// A ROM routine placed for an object that has gone: a vector still pointing
+// there is a fault, and the place is used for the next routine.
+TEST_F(InterruptTest, ReleasedRomRoutineIsAFaultAndItsPlaceIsUsedAgain) {
+  int calls = 0;
+  const Far at = m.romRoutine([&calls](Regs&) { ++calls; });
+  m.setVector(0x62, at);
+  m.releaseRomRoutine(at);
+  Regs r;
+  EXPECT_THROW(m.int86(0x62, r), MachineFault);
+  EXPECT_EQ(calls, 0);
+  const Far again = m.romRoutine([&calls](Regs&) { calls += 10; });
+  EXPECT_EQ(again, at);
+  m.int86(0x62, r);
+  EXPECT_EQ(calls, 10);
+  EXPECT_THROW(m.releaseRomRoutine(Far{ROM_SEGMENT, 0}), MachineFault);
+}
+
 TEST_F(InterruptTest, MemoryPastTheEndIsAMachineFault) {
   EXPECT_THROW(m.memory().read16(MEMORY_SIZE - 1), MachineFault);
   EXPECT_THROW(m.memory().write8(MEMORY_SIZE, 0), MachineFault);
