@@ -31,7 +31,9 @@ class NestedProgramsTest : public DosTest {
         Task* resident = dos().residentTask(residentPsp);
         ASSERT_NE(resident, nullptr);
         m().switchTo(*resident);
-        log.push_back("interrupt returns in " + m().currentTask().name());
+        // Back in the interrupted task, however the resident left it.
+        log.push_back("interrupt returns in " + m().currentTask().name() +
+                      (m().interruptsEnabled() ? " with interrupts on" : ""));
       }));
       Regs keep;
       keep.ax = 0x3109;
