@@ -47,12 +47,13 @@ constexpr uint16_t MACHINE_EMS_KIB = 1024;
 struct Options {
   bool mono = false;
   bool machine = false;  // boot to the command interpreter instead of the calculator
+  bool pcPointer = false;
   std::string lpt1;
   std::string tail;
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [EMS | DISK | DOS]\n"
+  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [--pc-pointer] [EMS | DISK | DOS]\n"
          "       tallypop --help | --version\n";
 }
 
@@ -66,6 +67,7 @@ void PrintHelp(std::ostream& out) {
          "  --mono        use a monochrome display (CALCSCRN.MON)\n"
          "  --machine     boot the machine to its command interpreter (EXIT ends it)\n"
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
+         "  --pc-pointer  paint the PC's own mouse pointer too, beside the terminal's\n"
          "  EMS, DISK, DOS  stay resident (any case): the machine boots to its prompt\n"
          "                with TALLYPOP asleep, parked in expanded memory, in swap files\n"
          "                or in conventional memory; Right Shift + SpaceBar (Ctrl+Space)\n"
@@ -88,6 +90,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.mono = true;
     } else if (arg == "--machine") {
       options.machine = true;
+    } else if (arg == "--pc-pointer") {
+      options.pcPointer = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -167,6 +171,7 @@ int RunCalculator(const Options& options) {
   const std::string option = lifecycle::SwapOptionOfTail(options.tail);
   const bool resident = !option.empty();
   if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
+  config.mousePointerPainted = options.pcPointer;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
   shell::RegisterMachinePrograms(machine);

@@ -16,15 +16,18 @@ class KeypadSession {
       : io_(io), state_(state), s_(s), videoSegment_(videoSegment) {}
 
   void Run() {
-    io_.MouseShow();
-    pointerShown_ = true;
+    ShowPointer();
     while (!Requested()) {
       const PolledKey key = PollKey(io_);
       int16_t buttons = 0, left = 0, right = 0, shift = 0, col = 0, row = 0;
       if (key.scan == 0 && key.ch == 0) io_.ReadKeyAndMouse(buttons, left, right, shift, col, row);
       if (Requested()) break;
       if (key.scan != 0 || key.ch != 0) {
+        // The highlight is read and written cell by cell: under a painted pointer it
+        // would take the pointer's colours for the key's.
+        HidePointer();
         if (HandleKey(TranslateScan(key.scan, key.ch, key.shift))) break;
+        ShowPointer();
       } else if (left != 0 || right != 0) {
         if (HandleClick(row, col)) break;
       }
@@ -59,8 +62,7 @@ class KeypadSession {
   bool HandleClick(int16_t row, int16_t col) {
     const auto key = SnapClick(row, col, s_.TableView);
     if (!key) return false;
-    io_.MouseHide();
-    pointerShown_ = false;
+    HidePointer();
     Select(*key);
     // A click leaves the highlight where no keyboard key put it.
     state_.LastScan = 0;
@@ -123,8 +125,19 @@ class KeypadSession {
            (p.row >= 12 && p.row <= 22 && p.col >= 42 && p.col <= 70);
   }
 
+  void ShowPointer() {
+    if (pointerShown_) return;
+    io_.MouseShow();
+    pointerShown_ = true;
+  }
+  void HidePointer() {
+    if (!pointerShown_) return;
+    io_.MouseHide();
+    pointerShown_ = false;
+  }
+
   void Finish() {
-    if (pointerShown_) io_.MouseHide();
+    HidePointer();
     // Wait for both buttons to come up, so that the click is not seen twice.
     for (;;) {
       int16_t buttons = 0, left = 0, right = 0, shift = 0, col = 0, row = 0;

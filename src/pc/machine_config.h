@@ -19,6 +19,10 @@ struct MachineConfig {
   uint16_t conventionalKiB = 640;
   bool enhancedKeyboard = true;
   bool mouse = true;
+  // The mouse driver paints its text pointer into video memory, as a PC's does. A
+  // host that shows its own pointer (the terminal) turns this off: the driver then
+  // keeps position, buttons and the show count for programs but paints no cell.
+  bool mousePointerPainted = true;
   uint16_t emsKiB = 0;        // 0: no expanded memory manager
   uint8_t emsVersion = 0x40;  // BCD, as function 46h reports it
   uint8_t dosMajor = 3;

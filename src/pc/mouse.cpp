@@ -156,9 +156,11 @@ uint32_t MouseDriver::pointerCell() const {
 }
 
 void MouseDriver::updatePointer() {
-  if (cursorFlag_ == 0 && screen().text) {
+  if (cursorFlag_ == 0 && screen().text && machine_.config().mousePointerPainted) {
     const uint32_t cell = pointerCell();
-    if (!pointer_.drawn() || pointer_.at() != cell) pointer_.draw(cell);
+    // A program that wrote over the pointer's cell keeps what it wrote, and the
+    // pointer is painted again over that.
+    if (!pointer_.drawn() || pointer_.at() != cell || pointer_.overwritten()) pointer_.draw(cell);
   } else {
     pointer_.erase();
   }
@@ -243,7 +245,7 @@ void MouseDriver::restoreState(Regs& regs) {
   handler_ = MouseHandler{memory.readFar(buffer + AT_HANDLER), memory.read16(buffer + AT_MASK)};
   const uint32_t drawnAt = memory.read32(buffer + AT_POINTER);
   if (memory.read16(buffer + AT_DRAWN) != 0 && cursorFlag_ == 0 && screen().text &&
-      drawnAt == pointerCell())
+      machine_.config().mousePointerPainted && drawnAt == pointerCell())
     pointer_.adopt(drawnAt, memory.read16(buffer + AT_UNDER));
   updatePointer();
 }

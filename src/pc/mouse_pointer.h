@@ -34,6 +34,8 @@ class TextPointer {
   bool drawn() const { return drawn_; }
   uint32_t at() const { return at_; }
   uint16_t under() const { return under_; }
+  // Drawn, but the cell no longer shows the pointer: a program wrote over it.
+  bool overwritten() const { return drawn_ && memory_.read16(at_) != image(under_); }
 
   // Draws the pointer on the cell word at linear address `at`.
   void draw(uint32_t at);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/calc_state.h"
 #include "lifecycle/program_fixture.h"
@@ -148,6 +149,24 @@ TEST_F(ProgramRun, ThePasteKeyTypesTheValueAndEndsTheProgram) {
   for (uint16_t word : p.pc.bufferedKeys()) typed += char(word & 0xFF);
   EXPECT_EQ(typed, "5");
   EXPECT_TRUE(p.ScreenIs(HostCell));
+}
+
+// The PC's pointer over a key while the keyboard moves the highlight off it: the
+// key keeps its own colours, with no trace of the pointer.
+TEST_F(ProgramRun, KeysTypedUnderThePointerLeaveNoPointerColours) {
+  Start();
+  p.pc.runUntilIdle();
+  std::vector<uint8_t> face;  // key 5 (row 19, columns 22-26), not highlighted
+  for (int col = 22; col <= 26; ++col) face.push_back(Attr(19, col));
+  // Click the 5 at (19, 24) (counted from 0 by the host), then type 3 and move away.
+  p.pc.m.mouse().hostEvent(23, 18, pc::MOUSE_LEFT);
+  p.pc.m.mouse().hostEvent(23, 18, 0);
+  p.pc.runTicks(2);
+  Key(SCAN_3);
+  p.pc.m.mouse().hostEvent(1, 24, 0);
+  p.pc.runTicks(2);
+  EXPECT_EQ(Display(), std::string(23, ' ') + "53");
+  for (int col = 22; col <= 26; ++col) EXPECT_EQ(Attr(19, col), face[size_t(col - 22)]) << col;
 }
 
 }  // namespace

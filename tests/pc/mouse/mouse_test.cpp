@@ -25,7 +25,8 @@ MachineConfig config(Adapter adapter = Adapter::VGA, bool mouse = true) {
 
 class MouseTest : public ::testing::Test {
  protected:
-  Machine m{config()};
+  explicit MouseTest(const MachineConfig& c = config()) : m(c) {}
+  Machine m;
   uint32_t video = COLOUR;
 
   void SetUp() override { textScreen(3); }
@@ -119,6 +120,55 @@ TEST_F(MouseTest, PointerFollowsMovesAndLeavesWhatTheProgramWrote) {
   m.memory().write16(cell(11, 5), 0x0742);  // written over the pointer
   call(2);
   EXPECT_EQ(screen(11, 5), 0x0742);
+}
+
+// The next update of a pointer whose cell a program wrote over paints it over what
+// was written, and taking it away leaves that.
+TEST_F(MouseTest, PointerWrittenOverIsPaintedOverTheNewCell) {
+  m.memory().write16(cell(11, 5), CELL);
+  m.mouse().hostEvent(11, 5, 0);
+  pump();
+  call(1);
+  m.memory().write16(cell(11, 5), 0x0742);
+  m.mouse().hostEvent(11, 5, MOUSE_LEFT);  // a press where it stands
+  pump();
+  EXPECT_EQ(screen(11, 5), TextPointer::image(0x0742));
+  call(2);
+  EXPECT_EQ(screen(11, 5), 0x0742);
+}
+
+// A host that shows its own pointer: every function works, no cell is painted.
+class UnpaintedMouseTest : public MouseTest {
+ protected:
+  UnpaintedMouseTest() : MouseTest(Unpainted()) {}
+  static MachineConfig Unpainted() {
+    MachineConfig c = config();
+    c.mousePointerPainted = false;
+    return c;
+  }
+};
+
+TEST_F(UnpaintedMouseTest, EveryFunctionWorksButNoCellIsPainted) {
+  for (uint32_t at = 0; at < 80 * 25; ++at) m.memory().write16(cell(at % 80, at / 80), CELL);
+  std::vector<uint8_t> before(80 * 25 * 2);
+  m.memory().readBlock(video, before);
+  call(1);
+  EXPECT_EQ(m.mouse().cursorFlag(), 0);
+  m.mouse().hostEvent(12, 7, MOUSE_LEFT);
+  pump();
+  const Regs at = call(3);
+  EXPECT_EQ(at.bx, MOUSE_LEFT);
+  EXPECT_EQ(at.cx, 96);
+  EXPECT_EQ(at.dx, 56);
+  call(4, 320, 100);
+  call(0x16, 0, 0x0100, 0x2000);
+  call(0x17, 0, 0x0100, 0x2000);
+  EXPECT_FALSE(m.mouse().pointerDrawn());
+  std::vector<uint8_t> after(80 * 25 * 2);
+  m.memory().readBlock(video, after);
+  EXPECT_EQ(after, before);
+  call(2);
+  EXPECT_EQ(m.mouse().cursorFlag(), -1);
 }
 
 TEST(MousePointer, MonochromeAdapterDrawsAtB000) {
