@@ -1,7 +1,9 @@
 #pragma once
 // The bridge between the user's terminal and the machine in real time: while the
 // machine waits, it draws the machine's screen, reads the terminal, and queues
-// keys into the keyboard controller and clicks into the mouse driver.
+// keys into the keyboard controller and clicks into the mouse driver. While the
+// terminal is too small to show the screen, no key but Esc is pressed and no
+// mouse button either: nothing acts unseen.
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,8 @@
 #include "console/renderer.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -15,6 +17,33 @@ constexpr int CSI_BYTES = 2;
 
 void AppendNumber(std::string& out, int n) {
   out += std::to_string(n);
+}
+
+// The words (a size such as "80 x 25" is one) in lines of at most `width`
+// characters, broken between words; a word wider than a line is cut.
+std::vector<std::string> WrapAtWords(const std::vector<std::string>& words, int width) {
+  const size_t limit = size_t(std::max(width, 1));
+  std::vector<std::string> lines(1);
+  for (std::string word : words) {
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const size_t room = line.empty() ? limit : limit - std::min(limit, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        break;
+      }
+      if (line.empty()) {  // wider than a line: cut
+        line = word.substr(0, limit);
+        word.erase(0, limit);
+        line.erase(line.find_last_not_of(' ') + 1);
+        word.erase(0, word.find_first_not_of(' '));
+      }
+      lines.emplace_back();
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 }  // namespace
@@ -62,14 +91,21 @@ void Renderer::render(const TextScreen& screen) {
 
 void Renderer::renderTooSmall() {
   if (messageShown_) return;
-  out_ += "\x1b[0m\x1b[2J\x1b[H";
+  out_ += "\x1b[0m\x1b[2J";
   pen_ = Pen{};
   setVisibility(CursorVisibility::HIDDEN);
-  out_ += "TALLYPOP needs a terminal of at least 80 x 25 (this one is ";
-  AppendNumber(out_, termCols_);
-  out_ += " x ";
-  AppendNumber(out_, termRows_);
-  out_ += ").";
+  const std::string size = std::to_string(termCols_) + " x " + std::to_string(termRows_);
+  const std::vector<std::string> lines =
+      WrapAtWords({"TALLYPOP", "needs", "a",   "terminal",  "of",   "at", "least",   "80 x 25",
+                   "(this",    "one",   "is",  size + ").", "Make", "it", "larger:", "until",
+                   "then",     "no",    "key", "but",       "Esc",  "is", "taken."},
+                  termCols_);
+  for (size_t i = 0; i < lines.size() && int(i) < termRows_; ++i) {
+    out_ += "\x1b[";
+    if (i > 0) AppendNumber(out_, int(i) + 1);
+    out_ += 'H';
+    out_ += lines[i];
+  }
   curRow_ = curCol_ = -1;
   messageShown_ = true;
   lastValid_ = false;

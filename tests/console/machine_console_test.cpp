@@ -1,5 +1,7 @@
 #include "console/machine_console.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +126,40 @@ TEST(MachineConsole, KeysTypedDuringTheKittyProbeArriveWithoutAnotherKey) {
   pc::Regs regs;
   regs.ax = 0x0000;
   EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x0837);
+}
+
+// While the terminal is too small for the screen nothing acts unseen: keys are
+// not pressed but Esc, clicks press no button; releases still arrive. Once the
+// screen shows again, keys arrive as typed.
+TEST(MachineConsole, KeysAndClicksWaitForTheScreenToShow) {
+  Bridge bridge({.probeKitty = false});  // with signals: a resize arrives as SIGWINCH
+  bridge.pty.resize(20, 70);
+  raise(SIGWINCH);
+  bridge.console->setEscapeWait(0ms);
+  std::vector<MouseEvent> reports;
+  bridge.console->setMouseSink([&](const MouseEvent& event) { reports.push_back(event); });
+  bridge.wait(1 * MS);
+  bridge.pty.type("12+3*\x1b[<0;24;19M");
+  bridge.wait(ARRIVAL_NS);
+  bridge.pty.type("\x1b");
+  bridge.wait(ARRIVAL_NS);
+  bridge.wait(1 * MS);
+  pc::Regs read;
+  read.ax = 0x0000;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, read).ax, 0x011B);  // Esc, and nothing before it
+  pc::Regs shift;
+  shift.ax = 0x0200;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, shift).al(), 0);  // the Shift of + and * is up
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].buttons, MouseButtons{});
+
+  bridge.pty.resize(25, 80);
+  raise(SIGWINCH);
+  bridge.wait(1 * MS);
+  bridge.pty.type("7");
+  bridge.wait(ARRIVAL_NS);
+  read.ax = 0x0000;
+  EXPECT_EQ(bridge.pc.callInTask(0x16, read).ax, 0x0837);
 }
 
 }  // namespace

@@ -24,14 +24,18 @@ class PseudoTerminal {
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     EXPECT_GE(slave_, 0);
     fcntl(master_, F_SETFL, O_NONBLOCK);
-    winsize ws{30, 100, 0, 0};
-    ioctl(slave_, TIOCSWINSZ, &ws);
+    resize(30, 100);
   }
   ~PseudoTerminal() { close(master_); }
 
   // The session takes over (and closes) this descriptor; a second one stays for checks.
   int slaveForSession() { return dup(slave_); }
   int slave() const { return slave_; }
+
+  void resize(unsigned short rows, unsigned short cols) {
+    winsize ws{rows, cols, 0, 0};
+    ioctl(slave_, TIOCSWINSZ, &ws);
+  }
 
   void type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));

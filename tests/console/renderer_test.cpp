@@ -109,8 +109,10 @@ TEST_F(RendererTest, TooSmallTerminalShowsOneMessageThenRedrawsWhenGrown) {
   renderer_.resize(20, 60);
   renderer_.render(screen_);
   EXPECT_EQ(take(),
-            "\x1b[0m\x1b[2J\x1b[H\x1b[?25l"
-            "TALLYPOP needs a terminal of at least 80 x 25 (this one is 60 x 20).");
+            "\x1b[0m\x1b[2J\x1b[?25l"
+            "\x1b[HTALLYPOP needs a terminal of at least 80 x 25 (this one is"
+            "\x1b[2H60 x 20). Make it larger: until then no key but Esc is"
+            "\x1b[3Htaken.");
   renderer_.render(screen_);
   EXPECT_EQ(take(), "");
 
@@ -122,6 +124,37 @@ TEST_F(RendererTest, TooSmallTerminalShowsOneMessageThenRedrawsWhenGrown) {
   EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J\x1b[3;11H", 0), 0u) << bytes;
   EXPECT_NE(bytes.find('Q'), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[3;11H\x1b[?25h"), std::string::npos);  // cursor centred too
+}
+
+// The message is broken between words, never inside a size, and never wider than
+// the terminal; what does not fit below is left out.
+TEST_F(RendererTest, TooSmallMessageWrapsAtWords) {
+  const std::string full =
+      "TALLYPOP needs a terminal of at least 80 x 25 (this one is COLS x ROWS). Make it "
+      "larger: until then no key but Esc is taken.";
+  for (auto [rows, cols] : {std::pair{15, 60}, {24, 79}, {25, 40}, {20, 12}, {40, 9}, {40, 5}}) {
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+    renderer_.resize(rows, cols);
+    renderer_.render(screen_);
+    std::string out = take();
+    out.erase(0, out.find("\x1b[H") + 3);
+    std::string joined;
+    for (size_t at = 0, row = 1; at <= out.size(); ++row) {
+      const size_t next = out.find("\x1b[" + std::to_string(row + 1) + "H", at);
+      const std::string line = out.substr(at, next == std::string::npos ? next : next - at);
+      EXPECT_LE(int(line.size()), cols) << line;
+      EXPECT_NE(line.back(), ' ') << line;
+      joined += (joined.empty() ? "" : " ") + line;
+      if (next == std::string::npos) break;
+      at = next + 3 + std::to_string(row + 1).size();
+    }
+    std::string expected = full;
+    expected.replace(expected.find("COLS x ROWS"), 11,
+                     std::to_string(cols) + " x " + std::to_string(rows));
+    if (cols >= 12) {
+      EXPECT_EQ(joined, expected);
+    }
+  }
 }
 
 TEST_F(RendererTest, EveryResizeRedrawsInFull) {
