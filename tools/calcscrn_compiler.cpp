@@ -1,5 +1,6 @@
 // Compiles the readable window picture (data/calcscrn.txt) into the two screen image
-// files, colour and monochrome: a window store with five windows, each image the cells
+// files, colour and monochrome: a window store with the five windows of the animation
+// and, in slots 6 and 7, the hints of a calculator that runs once; each image the cells
 // of its rectangle row by row, two bytes per cell (code page 437 character, attribute).
 //
 //   calcscrn_compiler SOURCE COLOUR_FILE MONO_FILE
@@ -25,6 +26,8 @@ constexpr int LEFT = 8;
 constexpr int WINDOWS = 5;
 constexpr std::array<int, WINDOWS> RIGHT = {40, 40, 41, 58, 72};
 constexpr int STORE_LIMIT = 11264;
+// Slots 6 and 7: pictures laid over the resident hints as they are.
+const std::array<std::string, 2> HINT_PICTURES = {"once-splash", "once-window"};
 
 struct Kind {
   uint8_t colour = 0;
@@ -102,7 +105,10 @@ Source Read(std::istream& in) {
     }
   }
   for (const auto& [pictureName, p] : src.pictures) {
-    if (p.chars.size() != ROWS || p.kinds.size() != ROWS) Fail(pictureName + ": not 24 rows");
+    const bool window = pictureName == "splash" || pictureName == "window";
+    if (window && p.chars.size() != ROWS) Fail(pictureName + ": not 24 rows");
+    if (p.chars.empty() || p.kinds.size() != p.chars.size())
+      Fail(pictureName + ": rows of characters and of colours differ");
     for (const std::string& row : p.kinds) {
       if (static_cast<int>(row.size()) != p.width) Fail(pictureName + ": a colour row's width");
       for (char k : row) {
@@ -167,6 +173,22 @@ std::vector<uint8_t> Image(const Source& src, int k, bool mono) {
   return bytes;
 }
 
+// A picture as it is, cell by cell.
+std::vector<uint8_t> Plain(const Source& src, const std::string& name, bool mono) {
+  const auto found = src.pictures.find(name);
+  if (found == src.pictures.end()) Fail("no picture " + name);
+  const Picture& p = found->second;
+  std::vector<uint8_t> bytes;
+  for (size_t r = 0; r < p.chars.size(); ++r) {
+    for (int c = 0; c < p.width; ++c) {
+      const Kind& attrs = src.kinds.at(p.kinds[r][c]);
+      bytes.push_back(p.chars[r][c]);
+      bytes.push_back(mono ? attrs.mono : attrs.colour);
+    }
+  }
+  return bytes;
+}
+
 void PutWord(std::vector<uint8_t>& out, size_t at, int value) {
   out[at] = static_cast<uint8_t>(value & 0xFF);
   out[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -174,10 +196,12 @@ void PutWord(std::vector<uint8_t>& out, size_t at, int value) {
 
 // A window store: size, slot count, the slots' offsets and lengths, the images.
 std::vector<uint8_t> Store(const Source& src, bool mono) {
-  std::vector<uint8_t> out(4 + 4 * WINDOWS, 0);
-  PutWord(out, 2, WINDOWS);
-  for (int k = 0; k < WINDOWS; ++k) {
-    const std::vector<uint8_t> image = Image(src, k, mono);
+  const int slots = WINDOWS + static_cast<int>(HINT_PICTURES.size());
+  std::vector<uint8_t> out(4 + 4 * slots, 0);
+  PutWord(out, 2, slots);
+  for (int k = 0; k < slots; ++k) {
+    const std::vector<uint8_t> image =
+        k < WINDOWS ? Image(src, k, mono) : Plain(src, HINT_PICTURES[k - WINDOWS], mono);
     PutWord(out, 4 * (k + 1), static_cast<int>(out.size()));
     PutWord(out, 4 * (k + 1) + 2, static_cast<int>(image.size()));
     out.insert(out.end(), image.begin(), image.end());

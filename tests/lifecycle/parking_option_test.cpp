@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +23,7 @@ class FakeKernel final : public kernel::KernelEntries {
   std::vector<std::string> calls;
   int16_t sleepKey = 0, sleepMask = 0;
   std::function<void()> atSleep;  // looks at the screen when GoToSleep is called
+  bool wakeOnce = false;          // the first GoToSleep wakes over a mode 3 screen
 
   void ProbeFreeMemory(int16_t& distance, int16_t& status) override {
     calls.push_back("ProbeFreeMemory");
@@ -55,6 +57,13 @@ class FakeKernel final : public kernel::KernelEntries {
     sleepKey = keyOrMode;
     sleepMask = maskOrReason;
     if (atSleep) atSleep();
+    if (wakeOnce) {
+      wakeOnce = false;
+      keyOrMode = 3;
+      maskOrReason = 1;
+      status = 0;
+      return;
+    }
     status = kernel::STATUS_NOT_INSTALLED;
   }
   void SetVideoMode(int16_t mode) override {
@@ -151,6 +160,59 @@ TEST_F(ParkingOption, TheDosOptionParksInConventionalMemory) {
   const pc::RunResult end = Start(" Dos");
   ASSERT_EQ(end.stop, pc::RunStop::EXITED);
   EXPECT_EQ(calls(), With({"UseDosMemory", "GoToSleep"}));
+}
+
+// Every row of the window (columns 8 to 72), one after another.
+std::string WindowText(ProgramPc& p) {
+  std::string text;
+  for (int row = 1; row <= 24; ++row) text += p.pc.text(row, 8, 65, 0) + "\n";
+  return text;
+}
+
+// Resident, the window tells of the hot key and of Esc putting it to sleep; run
+// once, it names neither, in its first stage or complete.
+TEST_F(ParkingOption, EveryHintIsTrueInTheModeTheProgramRunsIn) {
+  struct Case {
+    const char* tail;
+    const char* splashHint;
+    const char* escHint;
+  };
+  for (const Case c : {Case{" DOS", "Right Shift + SpaceBar", "Esc sleeps"},
+                       Case{"", "Runs once: leaving it", "Esc leaves"}}) {
+    SCOPED_TRACE(c.tail);
+    ProgramPc other;
+    FakeKernel kernel;
+    kernel.wakeOnce = true;
+    other.pc.m.dos().registerProgram("PARKTEST", [&](pc::Process& process) {
+      lifecycle::Tallypop program(other.pc.m, kernel,
+                                  uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
+      return program.Run();
+    });
+    other.pc.m.dos().boot("PARKTEST", c.tail);
+    other.pc.runTicks(30);  // window 1 alone
+    const std::string splash = WindowText(other);
+    EXPECT_NE(splash.find(c.splashHint), std::string::npos) << splash;
+    ASSERT_EQ(other.pc.runUntilIdle().stop, pc::RunStop::IDLE);
+    EXPECT_EQ(other.pc.text(5, 12, 10, 0), c.escHint);
+    if (c.tail[0] == 0) {
+      for (const std::string& text : {splash, WindowText(other)})
+        for (const char* untrue : {"Wake", "SpaceBar", "sleep"})
+          EXPECT_EQ(text.find(untrue), std::string::npos) << untrue << " in\n" << text;
+    }
+  }
+}
+
+// A screen image without the run-once slots (an older or a user's own file) opens
+// with its own hints, run once as well.
+TEST_F(ParkingOption, AnImageWithoutRunOnceHintsKeepsItsOwn) {
+  std::ifstream in(ShippedDataDir() + "/CALCSCRN.CLR", std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 32u);
+  bytes[2] = 5;  // five slots
+  std::ofstream(p.drive.path() / "CALCSCRN.CLR", std::ios::binary)
+      .write(bytes.data(), std::streamsize(bytes.size()));
+  EXPECT_EQ(Start("").stop, pc::RunStop::IDLE);
+  EXPECT_EQ(p.pc.text(5, 12, 10, 0), "Esc sleeps");
 }
 
 // The kernel calls of a fresh program started with `tail`, and whether its window

@@ -73,16 +73,17 @@ std::vector<Key> KeyRows() {
 
 class ShippedImage : public testing::TestWithParam<const char*> {};
 
-TEST_P(ShippedImage, IsAStoreOfFiveWindowsThatFitsTheReadLimit) {
+// Five windows, then the run-once hints: 4 rows of 31 cells and 1 row of 31.
+TEST_P(ShippedImage, IsAStoreOfFiveWindowsAndTheRunOnceHintsThatFitsTheReadLimit) {
   const std::vector<uint8_t> store = ReadShipped(GetParam());
-  ASSERT_GE(store.size(), 24u) << GetParam();
+  ASSERT_GE(store.size(), 32u) << GetParam();
   EXPECT_LE(store.size(), 11264u);
   EXPECT_EQ(Word(store, 0), static_cast<int>(store.size()));
-  EXPECT_EQ(Word(store, 2), 5);
-  for (int k = 1; k <= 5; ++k) {
+  EXPECT_EQ(Word(store, 2), 7);
+  for (int k = 1; k <= 7; ++k) {
     const int offset = Word(store, 4 * k), length = Word(store, 4 * k + 2);
     EXPECT_NE(offset, 0);
-    EXPECT_EQ(length, 24 * (RIGHT[k - 1] - 8 + 1) * 2) << k;
+    EXPECT_EQ(length, k <= 5 ? 24 * (RIGHT[k - 1] - 8 + 1) * 2 : (k == 6 ? 4 : 1) * 31 * 2) << k;
     EXPECT_LE(offset + length, Word(store, 0)) << k;
   }
 }
