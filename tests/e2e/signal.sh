@@ -1,13 +1,28 @@
 #!/bin/bash
-# SIGTERM while the window is open ends the program with status 143 and gives the
-# terminal back.
+# A signal while the window is open gives the terminal back: SIGTERM and SIGUSR1 end
+# the program with status 128 + n, a crash signal (SIGSEGV) goes on to kill it.
 source "$(dirname "$0")/common.bash"
 
-start_program 80 25
-wait_until 30 window_complete || fail "the window did not open"
-kill -TERM "$(cat "$WORK/pid")"
-wait_until 30 program_ended || fail "the program did not end on SIGTERM"
-[[ $(exit_status) == 143 ]] || fail "exit status $(exit_status) after SIGTERM"
-[[ ! -s $WORK/out ]] || fail "standard output holds '$(cat -v "$WORK/out")'"
-check_terminal_restored
+# ends_on SIGNAL STATUS_TEST: sends SIGNAL to the open calculator, which must end with
+# a status that passes STATUS_TEST and leave the terminal restored.
+ends_on() {
+  tm kill-server 2>/dev/null
+  rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
+  start_program 80 25
+  wait_until 30 window_complete || fail "the window did not open"
+  kill -"$1" "$(cat "$WORK/pid")"
+  wait_until 30 program_ended || fail "the program did not end on SIG$1"
+  "$2" "$(exit_status)" || fail "exit status $(exit_status) after SIG$1"
+  [[ ! -s $WORK/out ]] || fail "standard output holds '$(cat -v "$WORK/out")'"
+  check_terminal_restored
+}
+
+is_143() { [[ $1 == 143 ]]; }
+is_138() { [[ $1 == 138 ]]; }
+# Killed by SIGSEGV (139), or ended by a sanitizer's report of it (1).
+is_crash() { [[ $1 == 139 || $1 == 1 ]]; }
+
+ends_on TERM is_143
+ends_on USR1 is_138
+ends_on SEGV is_crash
 echo "PASS signal"
