@@ -3,6 +3,7 @@
 #include <array>
 
 #include "devices/screen_services.h"
+#include "lifecycle/run_once_hints.h"
 
 namespace lifecycle {
 namespace {
@@ -80,6 +81,16 @@ int16_t CheckScreenImage(const pc::Memory& memory, pc::Far store, uint16_t bytes
     const uint32_t length = word(4 * uint32_t(k) + 2);
     if (offset == 0 || offset < directoryEnd) return devices::STORE_NO_SPACE;
     if (length < RectangleBytes(k)) return devices::STORE_SLOT_TOO_SMALL;
+    if (offset + length > size || offset + length > bytesRead) return devices::STORE_TOO_BIG;
+  }
+  // The run-once hints are optional; a picture given for them must be whole.
+  for (const HintPicture& hints : HINT_PICTURES) {
+    const uint32_t slot = uint32_t(hints.slot);
+    if (n < slot || word(4 * slot) == 0) continue;
+    const uint32_t offset = word(4 * slot);
+    const uint32_t length = word(4 * slot + 2);
+    if (offset < directoryEnd) return devices::STORE_NO_SPACE;
+    if (length < hints.bytes()) return devices::STORE_SLOT_TOO_SMALL;
     if (offset + length > size || offset + length > bytesRead) return devices::STORE_TOO_BIG;
   }
   const Picture complete(memory, store + word(4 * PICTURES));

@@ -11,7 +11,8 @@ namespace lifecycle {
 // Checks the screen image store that LoadScreenImage read into WindowImages at `store`
 // (bytesRead bytes of it came from the file) before any window is drawn from it: the
 // store's size and directory, the five pictures within the store and within the bytes
-// read, each at least the size of its rectangle, and the complete window (picture 5)
+// read, each at least the size of its rectangle (so are pictures 6 and 7, the run-once
+// hints, when the file has them), and the complete window (picture 5)
 // with its fields blank and every key of the key map drawn. Returns 0, or the store's
 // error code for the first rule broken:
 //   2  fewer than five pictures

@@ -2,6 +2,7 @@
 // image one after another, each with its shadow and its pause. The stages show
 // the hints of the resident calculator; one that runs once lays the store's
 // slots 6 and 7, when there, over them, so that every hint is true.
+#include "lifecycle/run_once_hints.h"
 #include "lifecycle/tallypop.h"
 
 namespace lifecycle {
@@ -12,14 +13,6 @@ constexpr int16_t WINDOW_TOP = 1;
 constexpr int16_t WINDOW_LEFT = 8;
 constexpr int16_t WINDOW_BOTTOM = 24;
 constexpr int16_t WINDOW_RIGHT[] = {0, 40, 40, 41, 58, 72};
-
-// Where a slot of run-once hints goes: over window 1's hot-key lines, and over
-// the Esc line that windows 2 to 5 share.
-struct Hints {
-  int16_t slot, top, left, bottom, right;
-};
-constexpr Hints SPLASH_HINTS{6, 19, 9, 22, 39};
-constexpr Hints WINDOW_HINTS{7, 5, 9, 5, 39};
 
 // Shadow of one stage: columns darkened on rows 2 to 24 (or 25), columns
 // darkened on row 25 (0, 0: none), and the pause that follows.
@@ -56,7 +49,7 @@ void Tallypop::DrawWindow(int16_t window) {
   if (o.CallStatus != 0) ReportStartFileError();
   if (!state_.calc.SwapOption.empty()) return;
   // A store without the slot (an older or a user's own file) keeps its own hints.
-  const Hints& hints = window == 1 ? SPLASH_HINTS : WINDOW_HINTS;
+  const HintPicture& hints = window == 1 ? SPLASH_HINTS : WINDOW_HINTS;
   const pc::Memory& memory = machine_.memory();
   if (memory.read16(pc::Far{store, 2}) < hints.slot ||
       memory.read16(pc::Far{store, uint16_t(4 * hints.slot)}) == 0)

@@ -99,6 +99,14 @@ TEST_F(ScreenImageCheck, DamagedFilesGiveTheStoreErrorOfTheFirstRuleBroken) {
        devices::STORE_BAD_RECTANGLE},
       {"the Hex key in two colours", [](Bytes& b) { b.at(Cell(b, 20, 70) + 1) ^= 0x10; },
        devices::STORE_BAD_RECTANGLE},
+      {"no run-once hints (five pictures)", [](Bytes& b) { PutWord(b, 2, 5); }, 0},
+      {"run-once hints of window 1 without a place", [](Bytes& b) { PutWord(b, 24, 0); }, 0},
+      {"run-once hints of window 1 shorter than their place",
+       [](Bytes& b) { PutWord(b, 26, 4 * 31 * 2 - 2); }, devices::STORE_SLOT_TOO_SMALL},
+      {"run-once hints of windows 2 to 5 beyond the store",
+       [](Bytes& b) { PutWord(b, 0, Word(b, 28) + Word(b, 30) - 1); }, devices::STORE_TOO_BIG},
+      {"run-once hints inside the directory", [](Bytes& b) { PutWord(b, 28, 8); },
+       devices::STORE_NO_SPACE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +122,7 @@ TEST_F(ScreenImageCheck, DamagedFilesGiveTheStoreErrorOfTheFirstRuleBroken) {
 TEST_F(ScreenImageCheck, EveryCutBeforeTheLastPictureEndsIsRefused) {
   const Bytes good = Shipped();
   size_t end = 0;
-  for (int k = 1; k <= 5; ++k)
+  for (int k = 1; k <= Word(good, 2); ++k)
     end = std::max<size_t>(end, Word(good, 4 * k) + Word(good, 4 * k + 2));
   ASSERT_LE(end, good.size());
   EXPECT_EQ(Check(Bytes(good.begin(), good.begin() + ptrdiff_t(end))), 0);
