@@ -39,7 +39,8 @@ namespace {
 constexpr int EXIT_START_FAILURE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_TERMINAL_GONE = 1;
-constexpr int EXIT_OUTPUT_FAILED = 1;  // standard output refused the pasted value
+constexpr int EXIT_OUTPUT_FAILED = 1;   // standard output refused the pasted value
+constexpr int EXIT_PROGRAM_FAILED = 1;  // a failure the resident kernel reported (a swap)
 constexpr int EXIT_MACHINE_FAULT = 70;
 // The machine booted to its prompt has expanded memory for the programs run there.
 constexpr uint16_t MACHINE_EMS_KIB = 1024;
@@ -201,7 +202,12 @@ int RunCalculator(const Options& options) {
     screen = ScreenText(machine);
     pasted = PastedText(machine);
   }  // the terminal is restored here
+  // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
+  // a failure here.
+  const std::string& failure = machine.reportedFailure();
+  if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
   if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
+  if (!failure.empty()) return EXIT_PROGRAM_FAILED;
   if (result.exitCode != 0) {
     std::cerr << screen;
     return result.exitCode;

@@ -1,6 +1,7 @@
 #include "kernel/swap_error.h"
 #include "kernel/dos_call.h"
 
+#include <string>
 #include <string_view>
 
 #include "kernel/resident_service.h"
@@ -11,9 +12,8 @@ namespace kernel {
 
 namespace {
 
-constexpr std::string_view MESSAGE =
-    "Error during swap with expanded memory or disk file.\r\n"
-    "Attempting to terminate process.\a\r\n";
+constexpr std::string_view FAILURE = "Error during swap with expanded memory or disk file.";
+constexpr std::string_view ENDING = "\r\nAttempting to terminate process.\a\r\n";
 constexpr uint8_t MESSAGE_ROW = 23;
 
 void Video(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
@@ -29,7 +29,11 @@ void FatalSwapError(KernelCore& core) {
   pc::Regs cursor;
   cursor.dx = uint16_t(MESSAGE_ROW << 8);
   Video(machine, 0x0200, cursor);
-  for (const char c : MESSAGE) Video(machine, uint16_t(0x0E00 | uint8_t(c)));
+  for (const std::string_view part : {FAILURE, ENDING})
+    for (const char c : part) Video(machine, uint16_t(0x0E00 | uint8_t(c)));
+  // The process ends with exit code 0 as DOS sees it; the host still reports
+  // the failure.
+  machine.reportFailure(std::string(FAILURE));
   if (core.data.activation.dosBusyPopUp == 0) {
     InstallVectorSet(machine, core.data.records.startVectorSet);
     ReleaseProgramMemory(core);

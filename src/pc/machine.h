@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -166,6 +167,12 @@ class Machine {
   void setHostEvents(HostEvents* events) { hostEvents_ = events; }
   // A host-side request to stop run() at the next wait (terminal gone, signal).
   void requestStop() { stopRequested_ = true; }
+  // A failure a program of the machine wants its host to report, whatever exit
+  // code DOS passes on for it; the first report is kept.
+  void reportFailure(std::string message) {
+    if (failure_.empty()) failure_ = std::move(message);
+  }
+  const std::string& reportedFailure() const { return failure_; }
 
  private:
   enum class Loop : uint8_t { UNTIL_IDLE, TICKS, FOREVER };
@@ -211,6 +218,7 @@ class Machine {
   std::vector<std::function<void(Task&)>> endListeners_;
   HaltReason haltReason_ = HaltReason::TIME;
   bool stopRequested_ = false;
+  std::string failure_;
   std::vector<InputSource*> inputSources_;
   HostEvents* hostEvents_ = nullptr;
   std::unique_ptr<Bios> bios_;

@@ -1,0 +1,23 @@
+#!/bin/bash
+# A swap file taken away while TALLYPOP sleeps on disk: the hot key ends the
+# machine with the swap error, the terminal is given back, the message is on
+# standard error and the exit status is 1.
+source "$(dirname "$0")/common.bash"
+
+screen_has() { [[ $(screen) == *"$1"* ]]; }
+
+start_program 80 25 disk
+wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||
+  fail "TALLYPOP did not go to sleep"
+wait_until 10 screen_has 'C:\>' || fail "no prompt"
+[[ -f $WORK/C101 ]] || fail "no swap file C101 in the current directory"
+rm "$WORK/C101"
+
+tm send-keys -t e2e C-Space
+wait_until 30 program_ended || fail "the machine did not end after the failed swap"
+[[ $(exit_status) == 1 ]] || fail "exit status $(exit_status) after the failed swap"
+check_terminal_restored
+# Standard error goes to the terminal: the message is there once it is restored.
+screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
+  fail "the swap error is not on standard error"
+echo "PASS swap_failure"

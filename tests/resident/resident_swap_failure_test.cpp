@@ -1,0 +1,73 @@
+// A swap file that goes wrong while TALLYPOP sleeps on disk: the hot key ends
+// in the swap failure message, and the failure reaches the host although DOS
+// ends the program with exit code 0.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "resident/resident_machine.h"
+
+namespace resident_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"the calculator's file deleted", [](const fs::path& c) { fs::remove(c / "C101"); }},
+      {"the calculator's file a directory",
+       [](const fs::path& c) {
+         fs::remove(c / "C101");
+         fs::create_directory(c / "C101");
+       }},
+      {"the calculator's file cut short",
+       [](const fs::path& c) { fs::resize_file(c / "C101", fs::file_size(c / "C101") / 2); }},
+      {"the program's file a directory",
+       [](const fs::path& c) {
+         fs::remove(c / "C100");
+         fs::create_directory(c / "C100");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResidentMachine r;
+    r.Boot("DISK");
+    ASSERT_TRUE(r.Shows("TALLYPOP is Loaded into Memory")) << r.Screen();
+    c.spoil(r.drive.path());
+    r.pc.runTicks(2);
+    r.pc.press(support::scan::RIGHT_SHIFT);
+    r.pc.tap(support::scan::SPACE);
+    r.pc.release(support::scan::RIGHT_SHIFT);
+    r.pc.runTicks(4);
+    r.pc.runUntilIdle();
+    EXPECT_FALSE(r.CalculatorShown());
+    EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
+    EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  }
+}
+
+TEST(ResidentSwapFailure, SleepsThatSwapWellReportNothing) {
+  for (const char* option : {"EMS", "DISK", "DOS"}) {
+    SCOPED_TRACE(option);
+    ResidentMachine r;
+    r.Boot(option);
+    for (int i = 0; i < 3; ++i) {
+      r.HotKey();
+      ASSERT_TRUE(r.CalculatorShown());
+      r.Esc();
+    }
+    r.Enter("TPREMOVE");
+    EXPECT_TRUE(r.Shows("TALLYPOP removed from memory."));
+    EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
+    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  }
+}
+
+}  // namespace
+}  // namespace resident_test
