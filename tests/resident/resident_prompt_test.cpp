@@ -103,7 +103,10 @@ TEST(ResidentOverPrograms, ABusyDosPopsUpInExpandedMemoryAndBeepsOnDisk) {
     r.pc.press(support::scan::RIGHT_SHIFT);
     r.pc.tap(support::scan::SPACE);
     r.pc.release(support::scan::RIGHT_SHIFT);
-    r.pc.runTicks(12);
+    r.pc.runTicks(9);  // nine busy ticks: still waiting, nothing drawn, no beep
+    EXPECT_TRUE(r.Shows("Use <Right Shift> + <SpaceBar> Key Combination to Awaken.")) << r.Screen();
+    EXPECT_EQ(beeps, 0);
+    r.pc.runTicks(3);
     if (std::string(option) == "EMS") {
       r.pc.runUntilIdle();
       ASSERT_TRUE(r.CalculatorShown());
