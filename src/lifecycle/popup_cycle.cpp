@@ -40,6 +40,7 @@ void Tallypop::SleepUntilHotKey() {
                      ? std::string("Not Enough Memory.  Program not loaded.")
                      : std::string(PROGRAM_NAME) + " Error" +
                            calcmod::NumberToText(double(o.CallStatus)) + " - Program Terminated!");
+      CursorBelowMessages(2);
       devices_.tone().Beep();
       End(EXIT_STOPPED);
     }
@@ -165,6 +166,7 @@ void Tallypop::ReportStartFileError() {
           ? o.ScreenImageName.str() + " Not Found" + " - Program Terminated!"
           : "Error" + calcmod::NumberToText(double(o.CallStatus)) + " - Program Terminated!";
   Message(1, line);
+  CursorBelowMessages(1);
   o.StartFileError = true;
   RemoveProgram();
   End(EXIT_STOPPED);  // RemoveProgram ends the program at once after a start file error

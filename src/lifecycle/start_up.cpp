@@ -59,12 +59,7 @@ void Tallypop::StartUp() {
     BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " is Loaded into Memory and is Going to Sleep.");
     Message(2, AWAKEN_HINT);
-    // The messages are written straight to the screen; the cursor goes below
-    // them, so that what the command line writes next does not cover them.
-    pc::Regs cursor;
-    cursor.ax = 0x0200;
-    cursor.dx = 0x0200;  // row 3, column 1
-    machine_.int86(0x10, cursor);
+    CursorBelowMessages(2);
   }
   devices_.screen().SetVideoSegment(devices::DATA_SEGMENT);
   devices_.input().MouseReset(o.MousePresent, o.MouseButtonCount);
@@ -82,6 +77,7 @@ void Tallypop::NotEnoughMemory() {
   BlankScreen(START_MESSAGE_CELLS);
   Message(1, "Not enough memory to run " + std::string(PROGRAM_NAME) + ".");
   Message(2, "Execution of " + std::string(PROGRAM_NAME) + " terminated.");
+  CursorBelowMessages(2);
   devices_.tone().Beep();
   End(EXIT_STOPPED);
 }
@@ -137,6 +133,7 @@ void Tallypop::ChooseParking() {
     BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " Already Installed in Memory.");
     Message(2, AWAKEN_HINT);
+    CursorBelowMessages(2);
     devices_.tone().Beep();
     End(EXIT_STOPPED);
   }
@@ -149,6 +146,7 @@ void Tallypop::ChooseParking() {
       BlankScreen(START_MESSAGE_CELLS);
       Message(1, std::string(PROGRAM_NAME) + " Error" + calcmod::NumberToText(double(status)) +
                      " During Disk-Swapping Initialization!");
+      CursorBelowMessages(1);
       devices_.tone().Beep();
       End(EXIT_STOPPED);
     }

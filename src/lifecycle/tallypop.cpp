@@ -44,4 +44,11 @@ void Tallypop::Message(int16_t row, std::string_view text, int16_t attr) {
   devices_.screen().PrintText(text, 0, row, 1, attr);
 }
 
+void Tallypop::CursorBelowMessages(int16_t lastRow) {
+  pc::Regs cursor;
+  cursor.ax = 0x0200;
+  cursor.dx = uint16_t(lastRow << 8);  // the BIOS counts rows from 0
+  machine_.int86(0x10, cursor);
+}
+
 }  // namespace lifecycle

@@ -60,6 +60,10 @@ class Tallypop {
   void SeedGenerator();
   void BlankScreen(int16_t cells);
   void Message(int16_t row, std::string_view text, int16_t attr = 7);
+  // The messages are written straight to the screen: the cursor goes to the
+  // start of the row below the last one, so that what the command line
+  // writes next (its prompt, a scroll) does not cover them.
+  void CursorBelowMessages(int16_t lastRow);
 
   // The pop-up cycle.
   void SleepUntilHotKey();

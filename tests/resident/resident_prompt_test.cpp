@@ -147,3 +147,35 @@ TEST(ResidentPrompt, ExitWithTallypopAsleepEndsTheMachine) {
 
 }  // namespace
 }  // namespace resident_test
+
+namespace resident_test {
+namespace {
+
+// TALLYPOP typed with the prompt on the last row: its messages on rows 1 and
+// 2 stay there, the prompt comes below them and nothing scrolls them away.
+TEST(ResidentPrompt, StartMessagesStayAboveThePromptFromTheLastRow) {
+  struct Case {
+    const char* what;
+    const char* first;  // the machine's first command
+    const char* message;
+  };
+  for (const Case c :
+       {Case{"installed", "", "TALLYPOP is Loaded into Memory and is Going to Sleep."},
+        Case{"a second copy", "TALLYPOP EMS", "TALLYPOP Already Installed in Memory."}}) {
+    SCOPED_TRACE(c.what);
+    ResidentMachine r;
+    shell::BootCommandInterpreter(r.pc.m, c.first);
+    r.pc.runUntilIdle();
+    for (int i = 0; i < 10 && r.pc.cursor().first < 25; ++i) r.Enter("MEM");
+    ASSERT_EQ(r.pc.cursor().first, 25) << r.Screen();
+    r.Enter("TALLYPOP EMS");
+    EXPECT_EQ(r.pc.rowText(1).substr(0, std::string(c.message).size()), c.message) << r.Screen();
+    EXPECT_EQ(r.pc.rowText(2).substr(0, 57),
+              "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.");
+    EXPECT_LE(r.pc.cursor().first, 5) << "the prompt just below the messages";
+    EXPECT_NE(r.pc.rowText(r.pc.cursor().first).find("C:\\>"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace resident_test
