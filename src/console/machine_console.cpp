@@ -87,14 +87,19 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     }
     if (timeoutMs > left.count()) timeoutMs = int(left.count());
   }
-  std::array<pollfd, 2> fds = session_.pollable();
-  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-  const int ready = ::poll(fds.data(), count, timeoutMs);
+  // The terminal, the signal pipe, and what the halted program waits on
+  // besides (a host program's pseudo-terminal); the program reads that itself.
+  const std::array<pollfd, 2> own = session_.pollable();
+  fds_.assign(own.begin(), own[1].fd >= 0 ? own.end() : own.begin() + 1);
+  const size_t count = fds_.size();
+  for (const int fd : machine_.hostFdsToWatch()) fds_.push_back(pollfd{fd, POLLIN, 0});
+  const int ready = ::poll(fds_.data(), fds_.size(), timeoutMs);
   if (ready < 0) {
     if (errno != EINTR) gone_ = true;
     return;
   }
   if (ready == 0) return;
+  const std::span<const pollfd> fds(fds_.data(), count);
   if (count == 2 && (fds[1].revents & POLLIN)) {
     const SignalNews news = session_.takeSignals();
     if (news.resized) fitToTerminal();

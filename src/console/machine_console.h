@@ -5,6 +5,8 @@
 // terminal is too small to show the screen, no key but Esc is pressed and no
 // mouse button either: nothing acts unseen.
 
+#include <poll.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -49,6 +51,7 @@ class MachineConsole : public pc::HostEvents {
   TextScreen screen_{};
   MouseSink mouseSink_;
   std::vector<InputEvent> events_;
+  std::vector<pollfd> fds_;
   std::string bytes_;
   bool gone_ = false;
   std::chrono::milliseconds escapeWait_{30};

@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -178,6 +180,30 @@ bool Machine::inputDeliverable() const {
   return false;
 }
 
+void Machine::watchHostFd(int fd, const Task& task) {
+  unwatchHostFd(fd);
+  watchedFds_.push_back({fd, &task});
+}
+
+void Machine::unwatchHostFd(int fd) {
+  std::erase_if(watchedFds_, [fd](const WatchedFd& w) { return w.fd == fd; });
+}
+
+std::vector<int> Machine::hostFdsToWatch() const {
+  std::vector<int> fds;
+  if (haltReason_ != HaltReason::INPUT || !halted_) return fds;
+  for (const WatchedFd& w : watchedFds_)
+    if (w.task == halted_) fds.push_back(w.fd);
+  return fds;
+}
+
+bool Machine::hostFdReady(int timeoutMs) const {
+  std::vector<pollfd> polls;
+  for (const int fd : hostFdsToWatch()) polls.push_back(pollfd{fd, POLLIN, 0});
+  if (polls.empty()) return false;
+  return ::poll(polls.data(), polls.size(), timeoutMs) > 0;
+}
+
 void Machine::advanceTick() {
   if (clock_.mode() == TimeMode::VIRTUAL) {
     clock_.advanceTo(nextTickNs_);
@@ -275,7 +301,8 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   if (stopRequested_) return false;
   if (reason == HaltReason::INPUT && inputDeliverable()) return true;
   if (clock_.mode() == TimeMode::VIRTUAL) {
-    if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE) return false;
+    // A watched host descriptor with data is input that has arrived.
+    if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE && !hostFdReady(0)) return false;
     advanceTick();
     return true;
   }
@@ -287,6 +314,8 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   const uint64_t timeout = nextTickNs_ - now;
   if (hostEvents_)
     hostEvents_->wait(timeout);
+  else if (!hostFdsToWatch().empty())
+    hostFdReady(int((timeout + 999999) / 1000000));
   else
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout));
   if (clock_.nowNs() >= nextTickNs_) advanceTick();

@@ -165,6 +165,14 @@ class Machine {
   // Host input devices pumped at delivery points; real-time waiting.
   void addInputSource(InputSource* source) { inputSources_.push_back(source); }
   void setHostEvents(HostEvents* events) { hostEvents_ = events; }
+  // A host file descriptor (a pseudo-terminal, a socket) that wakes `task`
+  // when it halts for input and the descriptor becomes readable. While
+  // another task runs or waits (a pop-up over it), the descriptor is not
+  // watched, so what arrives there waits.
+  void watchHostFd(int fd, const Task& task);
+  void unwatchHostFd(int fd);
+  // The watched descriptors of the task now halted, for the host's wait.
+  std::vector<int> hostFdsToWatch() const;
   // A host-side request to stop run() at the next wait (terminal gone, signal).
   void requestStop() { stopRequested_ = true; }
   // A failure a program of the machine wants its host to report, whatever exit
@@ -179,6 +187,7 @@ class Machine {
   RunResult runLoop(Loop loop, uint64_t untilTick);
   bool waitStep(HaltReason reason, Loop loop, uint64_t untilTick);
   bool inputDeliverable() const;
+  bool hostFdReady(int timeoutMs) const;
   // A switch that keeps the current task's interrupt flag and restores it
   // when the task runs again.
   void suspendInto(Task& target);
@@ -220,6 +229,11 @@ class Machine {
   bool stopRequested_ = false;
   std::string failure_;
   std::vector<InputSource*> inputSources_;
+  struct WatchedFd {
+    int fd = -1;
+    const Task* task = nullptr;
+  };
+  std::vector<WatchedFd> watchedFds_;
   HostEvents* hostEvents_ = nullptr;
   std::unique_ptr<Bios> bios_;
   std::unique_ptr<Dos> dos_;
