@@ -12,9 +12,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/color_mode.h"
+#include "console/host_program.h"
 #include "console/machine_console.h"
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
@@ -44,6 +46,8 @@ constexpr int EXIT_PROGRAM_FAILED = 1;  // a failure the resident kernel reporte
 constexpr int EXIT_MACHINE_FAULT = 70;
 // The machine booted to its prompt has expanded memory for the programs run there.
 constexpr uint16_t MACHINE_EMS_KIB = 1024;
+// The machine's first program when a host command runs under the bridge.
+constexpr std::string_view BRIDGED_COMMAND = "HOSTCMD";
 
 struct Options {
   bool mono = false;
@@ -51,10 +55,12 @@ struct Options {
   bool pcPointer = false;
   std::string lpt1;
   std::string tail;
+  std::vector<std::string> command;  // after "--": a host command run under the bridge
 };
 
 void PrintUsage(std::ostream& out) {
   out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [--pc-pointer] [EMS | DISK | DOS]\n"
+         "       tallypop [--mono] [--lpt1 PATH] EMS | DISK | DOS -- COMMAND [ARG...]\n"
          "       tallypop --help | --version\n";
 }
 
@@ -73,6 +79,10 @@ void PrintHelp(std::ostream& out) {
          "                with TALLYPOP asleep, parked in expanded memory, in swap files\n"
          "                or in conventional memory; Right Shift + SpaceBar (Ctrl+Space)\n"
          "                wakes it, TPREMOVE removes it, EXIT at the prompt ends the machine\n"
+         "  -- COMMAND [ARG...]  after a parking option: run the host command in the\n"
+         "                machine as its program, with TALLYPOP resident over it; the\n"
+         "                machine ends when the command does, with its exit status\n"
+         "  HOST at the machine's prompt runs $SHELL (or /bin/sh) there the same way.\n"
          "  -h, --help    show this help and exit\n"
          "  --version     show the name and version and exit\n"
          "\n"
@@ -87,6 +97,15 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--") {
+      options.command.assign(argv + i + 1, argv + argc);
+      if (options.command.empty()) {
+        std::cerr << "tallypop: -- needs a command to run\n";
+        PrintUsage(std::cerr);
+        return std::nullopt;
+      }
+      break;
+    }
     if (arg == "--mono") {
       options.mono = true;
     } else if (arg == "--machine") {
@@ -171,12 +190,23 @@ int RunCalculator(const Options& options) {
   // command and then shows its prompt.
   const std::string option = lifecycle::SwapOptionOfTail(options.tail);
   const bool resident = !option.empty();
+  const bool bridged = !options.command.empty();
   if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
   config.mousePointerPainted = options.pcPointer;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
   shell::RegisterMachinePrograms(machine);
-  if (resident)
+  console::RegisterHostProgram(machine);
+  if (bridged) {
+    console::HostCommand command;
+    command.argv = options.command;
+    command.firstProgram = "TALLYPOP";
+    command.firstTail = " " + option;
+    machine.dos().registerProgram(std::string(BRIDGED_COMMAND), [command](pc::Process& process) {
+      return console::RunHostCommand(process, command);
+    });
+    machine.dos().boot(std::string(BRIDGED_COMMAND));
+  } else if (resident)
     shell::BootCommandInterpreter(machine, "TALLYPOP " + option);
   else if (options.machine)
     shell::BootCommandInterpreter(machine, options.tail);
@@ -208,6 +238,7 @@ int RunCalculator(const Options& options) {
   if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
   if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
   if (!failure.empty()) return EXIT_PROGRAM_FAILED;
+  if (bridged) return result.exitCode;
   if (result.exitCode != 0) {
     std::cerr << screen;
     return result.exitCode;
@@ -223,6 +254,11 @@ int RunCalculator(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return EXIT_USAGE;
+  if (!options->command.empty() && lifecycle::SwapOptionOfTail(options->tail).empty()) {
+    std::cerr << "tallypop: -- COMMAND needs EMS, DISK or DOS before it\n";
+    PrintUsage(std::cerr);
+    return EXIT_USAGE;
+  }
   if (!options->lpt1.empty()) {
     if (const std::string problem = PrinterPathProblem(options->lpt1); !problem.empty()) {
       std::cerr << "tallypop: --lpt1 " << options->lpt1 << ": " << problem << "\n";

@@ -73,4 +73,16 @@ int PcColorToAnsi16(int pcColor) {
   return PC_TO_ANSI[pcColor & 0x07] + (pcColor & 0x08);
 }
 
+int Ansi16ToPcColor(int ansi) {
+  return PC_TO_ANSI[ansi & 0x07] + (ansi & 0x08);  // the swap of red and blue is its own inverse
+}
+
+int NearestPcColor(Rgb colour) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i)
+    if (DistanceSquared(PC_PALETTE[i], colour) < DistanceSquared(PC_PALETTE[best], colour))
+      best = i;
+  return best;
+}
+
 }  // namespace console

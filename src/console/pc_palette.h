@@ -22,4 +22,10 @@ int PcColorTo256(int pcColor);
 // The ANSI colour number 0-15 (red = 1, blue = 4) for a PC colour (blue = 1, red = 4).
 int PcColorToAnsi16(int pcColor);
 
+// The PC colour of an ANSI colour number 0-15.
+int Ansi16ToPcColor(int ansi);
+
+// The PC colour nearest to an RGB colour.
+int NearestPcColor(Rgb colour);
+
 }  // namespace console

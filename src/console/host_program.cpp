@@ -1,0 +1,246 @@
+#include "console/host_program.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "console/child_keys.h"
+#include "console/child_screen.h"
+#include "console/pty_child.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/bios/video.h"
+#include "pc/dos/dos.h"
+#include "pc/regs.h"
+
+namespace console {
+
+namespace {
+
+// The most the bridge reads from the command before it lets the machine go
+// on (ticks, the terminal, the screen) and reads again.
+constexpr size_t READ_BURST = 256 * 1024;
+constexpr uint8_t MONO_MODE = 7;
+constexpr uint16_t HIDDEN_CURSOR = 0x2000;
+constexpr uint16_t TEXT_WINDOW_BYTES = 4 * pc::TEXT_PAGE_BYTES;
+// What the program keeps of its memory block; the rest is free for the programs it starts.
+constexpr uint16_t KEPT_PARAGRAPHS = 0x40;
+// Where it builds a load-and-execute call, in its own block after the PSP.
+constexpr uint16_t EXEC_NAME = 0x100, EXEC_TAIL = 0x180, EXEC_BLOCK = 0x200;
+constexpr uint16_t FIRST_FCB = 0x5C, SECOND_FCB = 0x6C;
+constexpr size_t TAIL_MAX = 126;
+constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
+
+pc::Far Bda(uint16_t offset) {
+  return pc::BiosDataArea::at(offset);
+}
+
+bool TextMode(const pc::Memory& memory) {
+  const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
+  return mode <= 3 || mode == MONO_MODE;
+}
+
+// The size of the machine's text mode: its columns, and the rows an EGA-class
+// BIOS keeps (25 where it keeps none).
+PtySize TextSize(const pc::Memory& memory) {
+  const int cols = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
+  const int rowsMinus1 = memory.read8(Bda(pc::bda::VIDEO_ROWS_MINUS_1));
+  return {rowsMinus1 ? rowsMinus1 + 1 : 25, cols ? cols : 80};
+}
+
+std::span<uint8_t> ActivePage(pc::Memory& memory) {
+  const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == MONO_MODE;
+  const uint16_t offset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET)) % TEXT_WINDOW_BYTES;
+  const uint32_t base =
+      pc::Far{mono ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() + offset;
+  return memory.view(base, TEXT_WINDOW_BYTES - offset);
+}
+
+class Bridge {
+ public:
+  Bridge(pc::Process& process, const HostCommand& command)
+      : machine_(*process.machine),
+        size_(TextSize(machine_.memory())),
+        child_(command.argv, size_, command.env),
+        screen_(size_, [this](std::string_view bytes) { child_.write(bytes); }) {
+    shape_ = machine_.memory().read16(Bda(pc::bda::CURSOR_END));
+    machine_.watchHostFd(child_.fd(), machine_.currentTask());
+  }
+  ~Bridge() { machine_.unwatchHostFd(child_.fd()); }
+
+  int run() {
+    bool open = true;
+    bool all = true;
+    std::string bytes;
+    for (;;) {
+      bytes.clear();
+      open = child_.read(bytes, READ_BURST);
+      if (!bytes.empty()) screen_.feed(bytes);
+      show(all);
+      all = false;
+      if (!open || child_.ended()) break;
+      sendKeys();
+      machine_.halt(pc::HaltReason::INPUT);  // the command's output, a key or a tick
+    }
+    // What the command wrote before it ended is shown too.
+    for (bool more = open; more;) {
+      bytes.clear();
+      more = child_.read(bytes, READ_BURST) && !bytes.empty();
+      screen_.feed(bytes);
+    }
+    show(false);
+    setCursorShape(shape_);
+    return child_.wait();
+  }
+
+ private:
+  pc::Regs video(pc::Regs r) {
+    machine_.int86(0x10, r);
+    return r;
+  }
+
+  // Copies what changed into the active page and puts the BIOS cursor where
+  // the command's is; follows the machine's text size.
+  void show(bool all) {
+    pc::Memory& memory = machine_.memory();
+    if (!TextMode(memory)) return;
+    if (followTextSize()) all = true;
+    screen_.copyChanged(ActivePage(memory), all);
+    const ChildCursor cursor = screen_.cursor();
+    pc::Regs r;
+    r.setAh(0x02);
+    r.setBh(memory.read8(Bda(pc::bda::ACTIVE_PAGE)));
+    r.dx =
+        uint16_t(std::min(cursor.row, size_.rows - 1) << 8 | std::min(cursor.col, size_.cols - 1));
+    video(r);
+    if (cursor.visible != cursorVisible_) {
+      cursorVisible_ = cursor.visible;
+      setCursorShape(cursor.visible ? shape_ : HIDDEN_CURSOR);
+    }
+  }
+
+  // The command's terminal takes the size of the machine's text mode; true when it changed.
+  bool followTextSize() {
+    const PtySize now = TextSize(machine_.memory());
+    if (now == size_ || !TextMode(machine_.memory())) return false;
+    size_ = now;
+    screen_.resize(now);
+    child_.resize(now);
+    return true;
+  }
+
+  void setCursorShape(uint16_t shape) {
+    pc::Regs r;
+    r.setAh(0x01);
+    r.cx = shape;
+    video(r);
+  }
+
+  // Every key waiting in the BIOS goes to the command.
+  void sendKeys() {
+    for (;;) {
+      pc::Regs check;
+      check.setAh(0x11);
+      machine_.int86(0x16, check);
+      if (check.zero()) return;
+      // The wait for this key may have seen the text mode change: the
+      // command learns its new size before the key.
+      if (followTextSize()) show(true);
+      pc::Regs read;
+      read.setAh(0x10);
+      machine_.int86(0x16, read);
+      const uint8_t shifts = machine_.memory().read8(Bda(pc::bda::SHIFT_FLAGS));
+      const ChildKey key = ChildKeyForBios(read.ax, shifts);
+      if (key.kind == ChildKey::Kind::KEY) screen_.key(key.key, key.mod);
+      if (key.kind == ChildKey::Kind::CHARACTER) screen_.character(key.ch, key.mod);
+    }
+  }
+
+  pc::Machine& machine_;
+  PtySize size_;
+  PtyChild child_;
+  ChildScreen screen_;
+  uint16_t shape_ = 0;
+  bool cursorVisible_ = true;
+};
+
+// Runs a program of the machine by name with a command tail (load and
+// execute); false when DOS cannot run it.
+bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail) {
+  pc::Machine& machine = *process.machine;
+  pc::Memory& memory = machine.memory();
+  const uint16_t psp = process.psp;
+  for (size_t i = 0; i <= name.size(); ++i)
+    memory.write8(pc::Far{psp, uint16_t(EXEC_NAME + i)}, i < name.size() ? uint8_t(name[i]) : 0);
+  const size_t length = std::min(tail.size(), TAIL_MAX);
+  memory.write8(pc::Far{psp, EXEC_TAIL}, uint8_t(length));
+  for (size_t i = 0; i < length; ++i)
+    memory.write8(pc::Far{psp, uint16_t(EXEC_TAIL + 1 + i)}, uint8_t(tail[i]));
+  memory.write8(pc::Far{psp, uint16_t(EXEC_TAIL + 1 + length)}, '\r');
+  const pc::Far block{psp, EXEC_BLOCK};
+  memory.write16(block, 0);
+  memory.writeFar(block + 2, pc::Far{psp, EXEC_TAIL});
+  memory.writeFar(block + 6, pc::Far{psp, FIRST_FCB});
+  memory.writeFar(block + 10, pc::Far{psp, SECOND_FCB});
+  pc::Regs r;
+  r.ax = 0x4B00;
+  r.ds = r.es = psp;
+  r.dx = EXEC_NAME;
+  r.bx = EXEC_BLOCK;
+  machine.int86(0x21, r);
+  return !r.carry();
+}
+
+void Print(pc::Machine& machine, std::string_view text) {
+  for (const char ch : text) {
+    pc::Regs r;
+    r.setAh(0x02);
+    r.setDl(uint8_t(ch));
+    machine.int86(0x21, r);
+  }
+}
+
+}  // namespace
+
+int RunHostCommand(pc::Process& process, const HostCommand& command) {
+  pc::Machine& machine = *process.machine;
+  pc::Regs keep;
+  keep.ax = 0x4A00;
+  keep.bx = KEPT_PARAGRAPHS;
+  keep.es = process.psp;
+  machine.int86(0x21, keep);
+  if (!command.firstProgram.empty() &&
+      !RunProgram(process, command.firstProgram, command.firstTail)) {
+    Print(machine, "Bad command or file name\r\n");
+    return 1;
+  }
+  // The command's terminal is the bridge's, whatever the user's is.
+  HostCommand bridged = command;
+  bridged.env.insert(bridged.env.begin(), std::string(CHILD_TERM));
+  try {
+    Bridge bridge(process, bridged);
+    return bridge.run();
+  } catch (const std::runtime_error& error) {
+    Print(machine, std::string("HOST: ") + error.what() + "\r\n");
+    return 1;
+  }
+}
+
+int HostMain(pc::Process& process, const std::vector<std::string>& env) {
+  const char* shell = std::getenv("SHELL");
+  HostCommand command;
+  command.argv.push_back(shell && *shell ? shell : "/bin/sh");
+  std::string tail = process.tail;
+  while (!tail.empty() && tail.front() == ' ') tail.erase(0, 1);
+  if (!tail.empty()) {
+    command.argv.push_back("-c");
+    command.argv.push_back(tail);
+  }
+  command.env = env;
+  return RunHostCommand(process, command);
+}
+
+void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env) {
+  machine.dos().registerProgram(
+      "HOST", [env = std::move(env)](pc::Process& process) { return HostMain(process, env); });
+}
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#pragma once
+// Host programs as programs of the machine: a host command runs in a
+// pseudo-terminal as the machine's foreground program. Its screen is the
+// machine's active text page, its keys come from the BIOS (int 16h), and a
+// resident program pops up over it as over any other. While another program
+// has the machine (a pop-up), what the command writes waits in its
+// pseudo-terminal. The program ends with the command's exit status.
+
+#include <string>
+#include <vector>
+
+#include "pc/dos/process.h"
+#include "pc/machine.h"
+
+namespace console {
+
+struct HostCommand {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;  // "NAME=value" added to the command's environment
+  // A program of the machine run first (e.g. "TALLYPOP" with " EMS"), as the
+  // command interpreter would run it; empty for none.
+  std::string firstProgram;
+  std::string firstTail;
+};
+
+int RunHostCommand(pc::Process& process, const HostCommand& command);
+
+// HOST [command line]: the user's $SHELL (else /bin/sh), or that shell
+// running the command line given.
+int HostMain(pc::Process& process, const std::vector<std::string>& env);
+
+// Registers HOST with the machine's DOS; `env` goes to every command it starts.
+void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env = {});
+
+}  // namespace console

@@ -1,0 +1,77 @@
+// TALLYPOP resident over a host program that HOST runs under the bridge: the
+// paste typed into the host program, and the program's output while the
+// calculator is up kept in its pseudo-terminal and shown, all of it, after.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "console/host_program.h"
+#include "resident/resident_machine.h"
+#include "support/host_wait.h"
+
+namespace resident_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct HostUnderResident : ResidentMachine {
+  HostUnderResident() {
+    setenv("SHELL", "/bin/sh", 1);
+    console::RegisterHostProgram(pc.m);
+    Boot("EMS");
+  }
+  support::HostRun Until(const std::string& text) {
+    return support::RunUntil(pc, [&] { return Shows(text); });
+  }
+};
+
+TEST(HostBridge, ThePasteIsTypedIntoTheHostProgram) {
+  HostUnderResident r;
+  r.Enter("HOST echo READY; read x; echo got:$x");
+  ASSERT_TRUE(r.Until("READY").done) << r.Screen();
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Keys("6+7=");
+  r.Click(12, 42);  // Paste
+  EXPECT_FALSE(r.CalculatorShown());
+  r.pc.type("\r");
+  EXPECT_TRUE(r.Until("got:13").done) << r.Screen();
+  EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();  // HOST ended: the prompt again
+}
+
+TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {
+  HostUnderResident r;
+  const std::string fifo = r.drive.path().string() + "/go";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Far more than a pseudo-terminal holds: the command waits for the bridge.
+  r.Enter("HOST read x <" + fifo + "; seq 20000; echo END; read y");
+  support::RunUntil(
+      r.pc, [] { return false; }, 200ms);
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+  {
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
+  }
+  support::RunUntil(
+      r.pc, [] { return false; }, 300ms);
+  EXPECT_TRUE(r.CalculatorShown());
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.pc.text(row, 1, 5), "     ") << r.Screen();
+  r.Esc();
+  ASSERT_TRUE(r.Until("END").done) << r.Screen();
+  // The last lines of the output, in order, under the calculator's old place too.
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(r.pc.text(row, 1, 6), std::to_string(19977 + row) + " ") << r.Screen();
+  EXPECT_EQ(r.pc.text(24, 1, 3), "END");
+}
+
+}  // namespace
+}  // namespace resident_test
