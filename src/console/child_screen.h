@@ -1,8 +1,10 @@
 #pragma once
-// A host program's terminal screen, kept by libvterm from what the program
-// writes, and copied into a text page of the machine as PC cells: code page
-// 437 characters, the sixteen PC colours, bold as bright. What the terminal
-// answers (device status, attributes) and the keys it encodes go to `reply`.
+// A host program's terminal screen: libvterm's terminal state parses what the
+// program writes, and the screen keeps its cells already as PC cells (code
+// page 437 characters, the sixteen PC colours, bold as bright), rows held so
+// that a scroll moves rows, not cells. Changed rows are copied into a text
+// page of the machine. What the terminal answers (device status, attributes)
+// and the keys it encodes go to `reply`.
 
 #include <vterm.h>
 
@@ -48,19 +50,38 @@ class ChildScreen {
   uint16_t cellAt(int row, int col) const;
 
  private:
-  static int Damage(VTermRect rect, void* user);
+  using Row = std::vector<uint16_t>;
+  static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
   static int MoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
+  static int ScrollRect(VTermRect rect, int downward, int rightward, void* user);
+  static int MoveRect(VTermRect dest, VTermRect src, void* user);
+  static int Erase(VTermRect rect, int selective, void* user);
+  static int InitPen(void* user);
+  static int SetPenAttr(VTermAttr attr, VTermValue* value, void* user);
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user);
   static void Output(const char* bytes, size_t length, void* user);
-  uint8_t attributeOf(const VTermScreenCell& cell) const;
   int pcColor(VTermColor colour, int fallback) const;
+  void updatePen();
+  uint16_t blank() const { return uint16_t(' ' | (penAttr_ & 0x70) << 8 | 0x07 << 8); }
+  void fill(VTermRect rect, uint16_t cell);
+  void markRows(int start, int end);
 
   VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
   PtySize size_;
   Reply reply_;
+  std::vector<Row> rows_;
+  std::vector<Row> savedRows_;  // the main screen while the alternate one shows
   std::vector<bool> dirtyRows_;
+  VTermPos cursor_{};
   bool cursorVisible_ = true;
+  // The pen: its colours and attributes, and the PC attribute they make.
+  VTermColor fg_{};
+  VTermColor bg_{};
+  bool bold_ = false;
+  bool reverse_ = false;
+  bool blink_ = false;
+  uint8_t penAttr_ = 0x07;
 };
 
 }  // namespace console
