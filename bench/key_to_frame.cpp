@@ -1,97 +1,98 @@
-// From a key's bytes arriving at the terminal to the updated frame written back:
-// the real bridge, the real calculator, a pseudo-terminal in between. Keys alternate
-// between the digit 5 and Backspace, so that every key changes only the last cell of
-// the display line (row 3, column 36); the time runs until the frame that writes
-// the key's glyph into that cell has arrived.
+// From a key's bytes arriving at the terminal to the frame written back, for the real
+// program on a pseudo-terminal and for `cat` in raw mode beside it in the same run.
+// The keys are a realistic mix: digits, operators, =, a function by click, cursor
+// moves and Backspace. Reported: key to first byte of the frame (p50, p99), bytes
+// and write calls per key, and the process's own CPU time per key from the
+// scheduler's counters (whatever it does between keys included).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "terminal_rig.h"
+#include "pty_process.h"
+#include "sample_stats.h"
 
 namespace {
 
-// The display line's last cell as the renderer moves to it (the terminal counts from 1).
-constexpr std::string_view LAST_CELL = "\x1b[3;36H";
-// A frame that has not come after this long is missing.
+// The screen's cells as the terminal counts them (from 1): the 7 key and SIN.
+constexpr std::string_view CLICK_7 = "\x1b[<0;17;17M\x1b[<0;17;17m";
+constexpr std::string_view CLICK_SIN = "\x1b[<0;17;9M\x1b[<0;17;9m";
+constexpr std::string_view CLICK_CLEAR = "\x1b[<0;35;7M\x1b[<0;35;7m";
+
+// Every key changes what the screen shows.
+constexpr std::string_view MIX[] = {
+    "1",       "2", "+",     "3",        "4",       "=", CLICK_SIN, "*",    "2",    "=", "!",
+    "\x1b[A", "5", "\x7f", "\x1b[D", CLICK_7, "-",  "\x1b[B",  "\x1b[C", CLICK_CLEAR};
+constexpr size_t ROUNDS = 15;
 constexpr int MISS_MS = 1000;
-// After this many missing frames the benchmark gives up instead of running for minutes.
-constexpr size_t MAX_MISSES = 3;
 // The rest of a key's output has ended once the terminal is quiet this long.
-constexpr int QUIET_MS = 20;
+constexpr int QUIET_MS = 15;
 
-// The q-quantile (0 to 1) of the samples, in microseconds; 0 without samples.
-double QuantileUs(std::vector<double> seconds, double q) {
-  if (seconds.empty()) return 0.0;
-  const auto at = seconds.begin() + std::ptrdiff_t(q * double(seconds.size() - 1));
-  std::nth_element(seconds.begin(), at, seconds.end());
-  return *at * 1e6;
-}
+// Per key; the counts and CPU time as one sample per round of the mix.
+struct KeyFigures {
+  std::vector<double> latencyUs, bytes, writes, cpuUs;
+  size_t missed = 0;
+};
 
-// Whether `out` moves to the last cell and writes `glyph` there, after any pen change.
-bool WritesLastCell(const std::string& out, char glyph) {
-  for (size_t at = out.find(LAST_CELL); at != std::string::npos; at = out.find(LAST_CELL, at + 1)) {
-    size_t i = at + LAST_CELL.size();
-    while (i + 1 < out.size() && out[i] == '\x1b' && out[i + 1] == '[') {
-      const size_t end = out.find_first_not_of("0123456789;", i + 2);
-      if (end == std::string::npos || out[end] != 'm') break;
-      i = end + 1;
+// One round of the mix, its figures added to `figures`.
+void TypeRound(bench::PtyProcess& program, KeyFigures& figures) {
+  constexpr double KEYS = double(std::size(MIX));
+  {
+    const bench::CpuCounters before = program.counters();
+    size_t bytes = 0;
+    for (std::string_view key : MIX) {
+      std::string frame;
+      const auto start = bench::Clock::now();
+      program.send(key);
+      if (program.receive(frame, MISS_MS))
+        figures.latencyUs.push_back(bench::MsBetween(start, bench::Clock::now()) * 1000.0);
+      else
+        ++figures.missed;
+      bytes += frame.size() + program.drain(QUIET_MS);
     }
-    if (i < out.size() && out[i] == glyph) return true;
+    const bench::CpuCounters after = program.counters();
+    figures.bytes.push_back(double(bytes) / KEYS);
+    figures.writes.push_back((after.writes - before.writes) / KEYS);
+    figures.cpuUs.push_back((after.cpuNs - before.cpuNs) / 1000.0 / KEYS);
   }
-  return false;
-}
-
-// Reads until the last cell shows `glyph` (true) or timeoutMs pass without it.
-bool ReceiveLastCell(bench::TerminalRig& rig, std::string& into, char glyph, int timeoutMs) {
-  const auto deadline = bench::Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!WritesLastCell(into, glyph)) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - bench::Clock::now())
-            .count();
-    if (left <= 0) return false;
-    rig.receive(into, int(left));
-  }
-  return true;
 }
 
 void KeyToFrame(benchmark::State& state) {
-  bench::TerminalRig rig;
-  rig.waitForWindow();
-  // One untimed digit and Backspace leave the display as every later pair does.
-  rig.send("5");
-  rig.drain(QUIET_MS * 10);
-  rig.send("\x7f");
-  rig.drain(QUIET_MS * 10);
-  size_t sent = 0;
-  size_t bytes = 0;
-  size_t missed = 0;
-  std::vector<double> latencies;
-  latencies.reserve(size_t(state.max_iterations));
+  KeyFigures ours, cat;
   for (auto _ : state) {
-    const bool digit = sent++ % 2 == 0;
-    std::string frame;
-    const auto start = bench::Clock::now();
-    rig.send(digit ? "5" : "\x7f");
-    const bool shown = ReceiveLastCell(rig, frame, digit ? '5' : ' ', MISS_MS);
-    const double seconds = std::chrono::duration<double>(bench::Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    if (shown) latencies.push_back(seconds);
-    // The rest of the key's output is counted, not timed.
-    bytes += frame.size() + rig.drain(QUIET_MS);
-    if (!shown && ++missed >= MAX_MISSES) {
-      state.SkipWithError("keys without their frame");
-      break;
+    bench::PtyProcess peer({"/bin/cat"}, {"", true, false});
+    bench::PtyProcess program({bench::TallypopPath()}, {});
+    std::string output;
+    if (!bench::WaitForWindow(program, output)) {
+      state.SkipWithError("the window did not open");
+      return;
+    }
+    // One untimed round leaves the display as every later round finds it.
+    KeyFigures untimed;
+    TypeRound(program, untimed);
+    // The rounds alternate, so that both see the same load of the machine.
+    for (size_t round = 0; round < ROUNDS; ++round) {
+      TypeRound(peer, cat);
+      TypeRound(program, ours);
     }
   }
-  state.counters["bytes_per_key"] = sent ? double(bytes) / double(sent) : 0.0;
-  state.counters["median_us"] = QuantileUs(latencies, 0.5);
-  state.counters["p90_us"] = QuantileUs(latencies, 0.9);
-  state.counters["keys_without_frame"] = double(missed);
+  if (ours.missed > 0) state.SkipWithError("keys without their frame");
+  bench::ReportSpread(state, "key_to_frame_us", ours.latencyUs);
+  bench::ReportSpread(state, "cat_key_to_echo_us", cat.latencyUs);
+  bench::ReportSpread(state, "cpu_us_per_key", ours.cpuUs);
+  bench::ReportSpread(state, "cat_cpu_us_per_key", cat.cpuUs);
+  const double catCpu = bench::Quantile(cat.cpuUs, 0.5);
+  state.counters["cpu_ratio_to_cat"] = catCpu > 0 ? bench::Quantile(ours.cpuUs, 0.5) / catCpu : 0;
+  state.counters["bytes_per_key"] = bench::Quantile(ours.bytes, 0.5);
+  state.counters["writes_per_key"] = bench::Quantile(ours.writes, 0.5);
+  state.counters["keys_without_frame"] = double(ours.missed);
+  bench::PrintFigure("key to frame (us)", "tallypop", ours.latencyUs, "cat raw", cat.latencyUs);
+  bench::PrintFigure("CPU per key (us, per round)", "tallypop", ours.cpuUs, "cat raw", cat.cpuUs);
+  bench::PrintFigure("bytes per key (per round)", "tallypop", ours.bytes, "cat raw", cat.bytes);
+  bench::PrintFigure("write calls per key (per round)", "tallypop", ours.writes, "cat raw",
+                     cat.writes);
 }
-BENCHMARK(KeyToFrame)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,35 +1,63 @@
-// The open calculator waiting for a key: CPU used over ten seconds of real time
-// and the peak resident memory of the whole process.
+// Idle as the user's machine sees it: the open calculator waiting for a key on a
+// pseudo-terminal, wake-ups per second and CPU over ten seconds from the
+// scheduler's counters, one sample per second, beside `cat` waiting on its terminal
+// (the floor: a program blocked in read) in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include "terminal_rig.h"
+#include <thread>
+
+#include "pty_process.h"
+#include "sample_stats.h"
 
 namespace {
 
-constexpr int IDLE_MS = 10000;
+constexpr int SECONDS = 10;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+struct IdleFigures {
+  std::vector<double> wakeUps, cpuPercent;
+  size_t bytes = 0;
+};
+
+IdleFigures Watch(bench::PtyProcess& program) {
+  IdleFigures figures;
+  bench::CpuCounters last = program.counters();
+  auto lastAt = bench::Clock::now();
+  for (int second = 0; second < SECONDS; ++second) {
+    const auto until = lastAt + std::chrono::seconds(1);
+    std::string output;
+    while (bench::Clock::now() < until)
+      program.receive(output, std::max(1, int(bench::MsBetween(bench::Clock::now(), until))));
+    figures.bytes += output.size();
+    const bench::CpuCounters now = program.counters();
+    const auto nowAt = bench::Clock::now();
+    const double seconds = bench::MsBetween(lastAt, nowAt) / 1000.0;
+    figures.wakeUps.push_back((now.wakeUps - last.wakeUps) / seconds);
+    figures.cpuPercent.push_back((now.cpuNs - last.cpuNs) / 1e7 / seconds);
+    last = now;
+    lastAt = nowAt;
+  }
+  return figures;
 }
 
 void IdleCalculator(benchmark::State& state) {
-  bench::TerminalRig rig;
-  rig.waitForWindow();
+  IdleFigures ours, cat;
   for (auto _ : state) {
-    const double cpuBefore = CpuSeconds();
-    const auto wallBefore = bench::Clock::now();
-    const size_t bytes = rig.receiveFor(IDLE_MS);
-    const double wall = std::chrono::duration<double>(bench::Clock::now() - wallBefore).count();
-    state.counters["cpu_percent_of_core"] = 100.0 * (CpuSeconds() - cpuBefore) / wall;
-    state.counters["bytes_written_idle"] = double(bytes);
+    bench::PtyProcess program({bench::TallypopPath()}, {});
+    std::string output;
+    if (!bench::WaitForWindow(program, output)) {
+      state.SkipWithError("the window did not open");
+      return;
+    }
+    ours = Watch(program);
+    bench::PtyProcess peer({"/bin/cat"}, {"", true, false});
+    cat = Watch(peer);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+  bench::ReportSpread(state, "wake_ups_per_s", ours.wakeUps);
+  bench::ReportSpread(state, "cpu_percent", ours.cpuPercent);
+  bench::ReportSpread(state, "cat_wake_ups_per_s", cat.wakeUps);
+  state.counters["bytes_written_idle"] = double(ours.bytes);
+  bench::PrintFigure("idle wake-ups per second", "tallypop", ours.wakeUps, "cat", cat.wakeUps);
+  bench::PrintFigure("idle CPU (% of a core)", "tallypop", ours.cpuPercent, "cat", cat.cpuPercent);
 }
 BENCHMARK(IdleCalculator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

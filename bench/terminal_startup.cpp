@@ -1,37 +1,99 @@
-// Start-up of the calculator in a terminal: from building the machine to the first
-// frame written, and to the first frame that shows the window's frame.
+// Start-up as the user sees it: exec of the real program on a pseudo-terminal to its
+// first frame, and to the complete window (the last output before the opened
+// window goes quiet). Measured with a terminal that answers the start-up probe, one
+// that never answers, and from a directory of 20,000 files; the floors are the exec
+// of /bin/echo to its first byte, in the same run, and the opening's own pauses.
 #include <benchmark/benchmark.h>
 
-#include "terminal_rig.h"
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "pty_process.h"
+#include "sample_stats.h"
 
 namespace {
 
-double MsSince(bench::Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(bench::Clock::now() - start).count();
+constexpr int RUNS = 8;
+constexpr int FRAME_LIMIT_MS = 10000;
+constexpr int CROWD = 20000;
+// A full frame begins by clearing the screen.
+constexpr std::string_view FIRST_FRAME = "\x1b[2J";
+
+namespace fs = std::filesystem;
+
+// A fresh directory, holding `files` empty files; removed with the object.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(int files) {
+    char pattern[] = "/tmp/tallypop-bench-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    for (int i = 0; i < files; ++i) std::ofstream(path_ / ("file" + std::to_string(i) + ".dat"));
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Milliseconds from exec to the first frame; negative when none came.
+double FirstFrameMs(const std::string& directory, bool answerProbe) {
+  bench::PtyProcess program({bench::TallypopPath()}, {directory, false, answerProbe});
+  std::string output;
+  if (!program.receiveUntil(output, FIRST_FRAME, FRAME_LIMIT_MS)) return -1;
+  return bench::MsBetween(program.started(), bench::Clock::now());
 }
 
-void StartupToFirstFrame(benchmark::State& state) {
-  double firstFrameMs = 0;
-  double windowDrawnMs = 0;
-  for (auto _ : state) {
-    bench::TerminalRig rig;
-    std::string output;
-    // A full frame begins by clearing the screen; the enter sequence comes before it.
-    if (!rig.receiveUntil(output, "\x1b[2J", 10000)) {
-      state.SkipWithError("no frame within 10 s");
-      break;
-    }
-    firstFrameMs = MsSince(rig.started());
-    if (!rig.receiveUntil(output, "\u2554", 10000)) {  // the window's top left corner
-      state.SkipWithError("no window drawn within 10 s");
-      break;
-    }
-    windowDrawnMs = MsSince(rig.started());
-    state.SetIterationTime(firstFrameMs / 1000.0);
-  }
-  state.counters["first_frame_ms"] = firstFrameMs;
-  state.counters["window_drawn_ms"] = windowDrawnMs;
+// Milliseconds from exec to the last output of the window's opening.
+double CompleteWindowMs(const std::string& directory) {
+  bench::PtyProcess program({bench::TallypopPath()}, {directory, false, true});
+  std::string output;
+  const auto last = bench::WaitForWindow(program, output);
+  return last ? bench::MsBetween(program.started(), *last) : -1;
 }
-BENCHMARK(StartupToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double EchoMs() {
+  bench::PtyProcess echo({"/bin/echo", "x"}, {});
+  std::string output;
+  if (!echo.receiveUntil(output, "x", FRAME_LIMIT_MS)) return -1;
+  return bench::MsBetween(echo.started(), bench::Clock::now());
+}
+
+void StartUp(benchmark::State& state) {
+  const ScratchDirectory empty(0);
+  const ScratchDirectory crowded(CROWD);
+  std::vector<double> first, silent, inCrowd, window, floor;
+  for (auto _ : state) {
+    for (int run = 0; run < RUNS; ++run) {
+      floor.push_back(EchoMs());
+      first.push_back(FirstFrameMs(empty.path(), true));
+      inCrowd.push_back(FirstFrameMs(crowded.path(), true));
+      silent.push_back(FirstFrameMs(empty.path(), false));
+      window.push_back(CompleteWindowMs(empty.path()));
+    }
+  }
+  for (const auto* samples : {&first, &silent, &inCrowd, &window})
+    if (std::find_if(samples->begin(), samples->end(), [](double ms) { return ms < 0; }) !=
+        samples->end())
+      state.SkipWithError("a start-up without its frame");
+  bench::ReportSpread(state, "first_frame_ms", first);
+  bench::ReportSpread(state, "first_frame_20k_files_ms", inCrowd);
+  bench::ReportSpread(state, "first_frame_silent_terminal_ms", silent);
+  bench::ReportSpread(state, "complete_window_ms", window);
+  bench::ReportSpread(state, "floor_echo_ms", floor);
+  state.counters["floor_window_pauses_ms"] = bench::WINDOW_PAUSES_MS;
+  bench::PrintFigure("exec to first frame (ms)", "tallypop", first, "floor /bin/echo", floor);
+  bench::PrintFigure("  with 20,000 files in the directory", "tallypop", inCrowd,
+                     "empty directory", first);
+  bench::PrintFigure("  terminal that never answers", "tallypop", silent, "answering", first);
+  bench::PrintFigure("exec to complete window (ms)", "tallypop", window,
+                     "floor: the opening's pauses", {bench::WINDOW_PAUSES_MS});
+}
+BENCHMARK(StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
