@@ -22,8 +22,8 @@ constexpr std::string_view CLICK_CLEAR = "\x1b[<0;35;7M\x1b[<0;35;7m";
 
 // Every key changes what the screen shows.
 constexpr std::string_view MIX[] = {
-    "1",       "2", "+",     "3",        "4",       "=", CLICK_SIN, "*",    "2",    "=", "!",
-    "\x1b[A", "5", "\x7f", "\x1b[D", CLICK_7, "-",  "\x1b[B",  "\x1b[C", CLICK_CLEAR};
+    "1", "2",      "+", "3",    "4",      "=",     CLICK_SIN, "*",      "2",      "=",
+    "!", "\x1b[A", "5", "\x7f", "\x1b[D", CLICK_7, "-",       "\x1b[B", "\x1b[C", CLICK_CLEAR};
 constexpr size_t ROUNDS = 15;
 constexpr int MISS_MS = 1000;
 // The rest of a key's output has ended once the terminal is quiet this long.

@@ -34,17 +34,16 @@ inline double MsBetween(Clock::time_point from, Clock::time_point to) {
 // The calculator built beside this benchmark: $TALLYPOP_BIN, or ../tallypop.
 inline std::string TallypopPath() {
   if (const char* env = std::getenv("TALLYPOP_BIN")) return env;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-          "tallypop")
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tallypop")
       .string();
 }
 
 // What the scheduler counted for every thread of a process.
 struct CpuCounters {
-  double cpuNs = 0;       // time on a CPU
-  double wakeUps = 0;     // times it was put on a CPU
-  double writes = 0;      // write system calls
-  bool valid = false;     // false once the process is gone
+  double cpuNs = 0;    // time on a CPU
+  double wakeUps = 0;  // times it was put on a CPU
+  double writes = 0;   // write system calls
+  bool valid = false;  // false once the process is gone
 };
 
 inline CpuCounters ReadCounters(pid_t pid) {
@@ -73,9 +72,9 @@ inline CpuCounters ReadCounters(pid_t pid) {
 }
 
 struct PtyOptions {
-  std::string directory;     // the working directory; empty keeps the benchmark's
-  bool raw = false;          // the terminal in raw mode before exec (for cat)
-  bool answerProbe = true;   // answer the device attributes request as a terminal would
+  std::string directory;    // the working directory; empty keeps the benchmark's
+  bool raw = false;         // the terminal in raw mode before exec (for cat)
+  bool answerProbe = true;  // answer the device attributes request as a terminal would
 };
 
 class PtyProcess {
@@ -107,9 +106,13 @@ class PtyProcess {
   }
 
   ~PtyProcess() {
+    // Asked to end first, as a closing terminal would; killed when it does not.
     if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      kill(pid_, SIGTERM);
+      if (!reap(2000)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
     }
     if (master_ >= 0) close(master_);
   }
@@ -199,12 +202,10 @@ inline constexpr double WINDOW_PAUSES_MS = 62 * 65536.0 / 1193182.0 * 1000.0;
 
 // Reads until the window is complete and quiet; when its last output came, or
 // nothing when the window did not open.
-inline std::optional<Clock::time_point> WaitForWindow(PtyProcess& program,
-                                                      std::string& output) {
+inline std::optional<Clock::time_point> WaitForWindow(PtyProcess& program, std::string& output) {
   if (!program.receiveUntil(output, WINDOW_LAST_STAGE, 30000)) return std::nullopt;
   auto last = Clock::now();
-  for (std::string more; program.receive(more, WINDOW_QUIET_MS); more.clear())
-    last = Clock::now();
+  for (std::string more; program.receive(more, WINDOW_QUIET_MS); more.clear()) last = Clock::now();
   return last;
 }
 

@@ -88,8 +88,8 @@ void StartUp(benchmark::State& state) {
   bench::ReportSpread(state, "floor_echo_ms", floor);
   state.counters["floor_window_pauses_ms"] = bench::WINDOW_PAUSES_MS;
   bench::PrintFigure("exec to first frame (ms)", "tallypop", first, "floor /bin/echo", floor);
-  bench::PrintFigure("  with 20,000 files in the directory", "tallypop", inCrowd,
-                     "empty directory", first);
+  bench::PrintFigure("  with 20,000 files in the directory", "tallypop", inCrowd, "empty directory",
+                     first);
   bench::PrintFigure("  terminal that never answers", "tallypop", silent, "answering", first);
   bench::PrintFigure("exec to complete window (ms)", "tallypop", window,
                      "floor: the opening's pauses", {bench::WINDOW_PAUSES_MS});

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "console/screen_snapshot.h"
-
 namespace console {
 namespace {
 
@@ -59,8 +57,8 @@ void MachineConsole::fitToTerminal() {
 }
 
 void MachineConsole::draw() {
-  SnapshotScreen(machine_.memory(), screen_);
-  renderer_.render(screen_);
+  const RowSet rows = watch_.refresh(machine_.memory(), screen_);
+  renderer_.render(screen_, rows);
 }
 
 void MachineConsole::wait(uint64_t timeoutNs) {

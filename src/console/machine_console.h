@@ -15,6 +15,7 @@
 #include "console/bell.h"
 #include "console/input_decoder.h"
 #include "console/renderer.h"
+#include "console/screen_watch.h"
 #include "console/terminal_session.h"
 #include "console/text_screen.h"
 #include "pc/host_events.h"
@@ -48,6 +49,7 @@ class MachineConsole : public pc::HostEvents {
   Renderer renderer_;
   InputDecoder decoder_;
   Bell bell_;
+  ScreenWatch watch_;
   TextScreen screen_{};
   MouseSink mouseSink_;
   std::vector<InputEvent> events_;

@@ -1,6 +1,7 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@ constexpr uint8_t CURSOR_HIDDEN_BIT = 0x20;
 constexpr int CSI_BYTES = 2;
 
 void AppendNumber(std::string& out, int n) {
-  out += std::to_string(n);
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, size_t(end - digits));
 }
 
 // The words (a size such as "80 x 25" is one) in lines of at most `width`
@@ -69,6 +72,10 @@ void Renderer::invalidate() {
 }
 
 void Renderer::render(const TextScreen& screen) {
+  render(screen, RowSet().set());
+}
+
+void Renderer::render(const TextScreen& screen, const RowSet& rows) {
   if (!fits()) {
     renderTooSmall();
     return;
@@ -80,11 +87,17 @@ void Renderer::render(const TextScreen& screen) {
     pen_ = Pen{};
     curRow_ = curCol_ = -1;
   }
-  for (int r = 0; r < SCREEN_ROWS; ++r)
+  // Another adapter changes every cell's pen.
+  const bool everyRow = full || screen.monochrome != last_.monochrome;
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    if (!everyRow && !rows.test(size_t(r))) continue;
     for (int c = 0; c < SCREEN_COLS; ++c)
       if (full || screen.at(r, c) != last_.at(r, c)) writeCell(screen, r, c);
+    last_.cells[r] = screen.cells[r];
+  }
   placeCursor(screen.cursor, screen.monochrome);
-  last_ = screen;
+  last_.cursor = screen.cursor;
+  last_.monochrome = screen.monochrome;
   lastValid_ = true;
   flush();
 }

@@ -29,6 +29,9 @@ class Renderer {
   void invalidate();
 
   void render(const TextScreen& screen);
+  // The same, when only `rows` may differ from the last frame (a full frame, after
+  // a resize or invalidate, draws every row all the same).
+  void render(const TextScreen& screen, const RowSet& rows);
 
   bool fits() const { return termRows_ >= SCREEN_ROWS && termCols_ >= SCREEN_COLS; }
   ScreenOrigin origin() const { return origin_; }

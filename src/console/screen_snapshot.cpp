@@ -16,38 +16,51 @@ constexpr uint8_t MONO_MODE = 7;
 constexpr uint8_t HIDDEN_START_LINE = 0x20;
 }  // namespace
 
-void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
+ScreenLayout ReadScreenLayout(const pc::Memory& memory) {
+  ScreenLayout layout;
   const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
-  const bool text = mode <= 3 || mode == MONO_MODE;
-  screen.monochrome = mode == MONO_MODE;
-  if (!text) {
-    for (auto& row : screen.cells) row.fill(Cell{' ', 0x07});
+  layout.text = mode <= 3 || mode == MONO_MODE;
+  layout.monochrome = mode == MONO_MODE;
+  if (!layout.text) return layout;
+  layout.columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
+  layout.page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;
+  layout.base =
+      pc::Far{layout.monochrome ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() +
+      memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET));
+  return layout;
+}
+
+void SnapshotRow(const pc::Memory& memory, const ScreenLayout& layout, int row,
+                 TextScreen& screen) {
+  auto& cells = screen.cells[row];
+  if (!layout.text) {
+    cells.fill(Cell{' ', 0x07});
+    return;
+  }
+  const int width = int(layout.rowBytes() / 2);
+  const auto bytes = memory.view(layout.rowStart(row), layout.rowBytes());
+  for (int col = 0; col < width; ++col) cells[col] = Cell{bytes[col * 2], bytes[col * 2 + 1]};
+  for (int col = width; col < SCREEN_COLS; ++col) cells[col] = Cell{' ', 0x07};
+}
+
+void SnapshotCursor(const pc::Memory& memory, const ScreenLayout& layout, TextScreen& screen) {
+  screen.monochrome = layout.monochrome;
+  if (!layout.text) {
     screen.cursor.startLine = HIDDEN_START_LINE;
     return;
   }
-  const uint16_t columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
-  const uint16_t pageOffset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET));
-  const uint8_t page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;
-  const uint32_t base =
-      pc::Far{screen.monochrome ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() +
-      pageOffset;
-  const int width = columns >= 80 ? 80 : columns;
-  const auto cells = memory.view(base, uint32_t(SCREEN_ROWS) * columns * 2);
-  for (int row = 0; row < SCREEN_ROWS; ++row) {
-    for (int col = 0; col < SCREEN_COLS; ++col) {
-      if (col >= width) {
-        screen.cells[row][col] = Cell{' ', 0x07};
-        continue;
-      }
-      const size_t at = (size_t(row) * columns + col) * 2;
-      screen.cells[row][col] = Cell{cells[at], cells[at + 1]};
-    }
-  }
-  const uint16_t position = memory.read16(Bda(uint16_t(pc::bda::CURSOR_POSITIONS + 2 * page)));
+  const uint16_t position =
+      memory.read16(Bda(uint16_t(pc::bda::CURSOR_POSITIONS + 2 * layout.page)));
   screen.cursor.col = uint8_t(position);
   screen.cursor.row = uint8_t(position >> 8);
   screen.cursor.endLine = memory.read8(Bda(pc::bda::CURSOR_END));
   screen.cursor.startLine = memory.read8(Bda(pc::bda::CURSOR_START));
+}
+
+void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
+  const ScreenLayout layout = ReadScreenLayout(memory);
+  for (int row = 0; row < SCREEN_ROWS; ++row) SnapshotRow(memory, layout, row, screen);
+  SnapshotCursor(memory, layout, screen);
 }
 
 std::string ScreenText(const TextScreen& screen) {

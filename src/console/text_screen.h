@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace console {
@@ -25,6 +26,9 @@ struct CursorState {
 
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
+
+// A set of rows of the screen (those that may have changed, say).
+using RowSet = std::bitset<SCREEN_ROWS>;
 
 // A snapshot of the machine's active text page, as the renderer draws it.
 struct TextScreen {

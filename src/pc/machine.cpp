@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <cstdio>
 #include <thread>
 
 #include "pc/bios/bios.h"
@@ -95,23 +94,21 @@ void Machine::releaseRomRoutine(Far at) {
 
 void Machine::int86(uint8_t number, Regs& regs) {
   deliverInterrupts();
-  char how[48];
-  std::snprintf(how, sizeof how, "interrupt %02Xh goes to", unsigned(number));
-  invokeAsInterrupt(vector(number), regs, how);
+  invokeAsInterrupt(vector(number), regs, nullptr, number);
 }
 
 void Machine::callInterrupt(Far target, Regs& regs) {
   invokeAsInterrupt(target, regs, "an interrupt call goes to");
 }
 
-void Machine::invokeAsInterrupt(Far target, Regs& regs, const char* how) {
+void Machine::invokeAsInterrupt(Far target, Regs& regs, const char* how, int vector) {
   const bool saved = interruptsEnabled_;
   const uint16_t frame = regs.flags & FLAG_INTERRUPT;
   // The flags the interrupt pushes carry the caller's interrupt flag.
   regs.flags = uint16_t((regs.flags & ~FLAG_INTERRUPT) | (saved ? FLAG_INTERRUPT : 0));
   interruptsEnabled_ = false;
   try {
-    natives_.invoke(target, regs, how);
+    natives_.invoke(target, regs, how, vector);
   } catch (const TaskUnwind&) {
     // The task is ended or destroyed: the flag is the one of the task that
     // takes over, restored by its switch.

@@ -194,7 +194,7 @@ class Machine {
   void taskEnded(Task& task);
   bool sourceReady(const InputSource* source) const;
   void deliverIrq(int irq);
-  void invokeAsInterrupt(Far target, Regs& regs, const char* how);
+  void invokeAsInterrupt(Far target, Regs& regs, const char* how, int vector = -1);
   void advanceTick();
   void mapMemory();
 

@@ -7,7 +7,17 @@
 
 namespace pc {
 
-Memory::Memory() : bytes_(MEMORY_SIZE, 0), mapped_(PAGE_COUNT, true) {}
+Memory::Memory()
+    : bytes_(MEMORY_SIZE, 0),
+      mapped_(PAGE_COUNT, true),
+      writes_(MEMORY_SIZE >> WRITE_BLOCK_SHIFT, 0) {}
+
+void Memory::noteWrites(uint32_t linear, uint32_t count) {
+  if (count == 0) return;
+  for (uint32_t block = linear >> WRITE_BLOCK_SHIFT;
+       block <= (linear + count - 1) >> WRITE_BLOCK_SHIFT; ++block)
+    ++writes_[block];
+}
 
 void Memory::setMapped(uint32_t linear, uint32_t count, bool mapped) {
   check(linear, count);
@@ -40,6 +50,8 @@ uint8_t Memory::read8(uint32_t linear) const {
 
 uint16_t Memory::read16(uint32_t linear) const {
   check(linear, 2);
+  if (isMapped(linear) && isMapped(linear + 1))
+    return uint16_t(bytes_[linear] | (bytes_[linear + 1] << 8));
   return uint16_t(read8(linear) | (read8(linear + 1) << 8));
 }
 
@@ -50,11 +62,18 @@ uint32_t Memory::read32(uint32_t linear) const {
 
 void Memory::write8(uint32_t linear, uint8_t value) {
   check(linear, 1);
+  ++writes_[linear >> WRITE_BLOCK_SHIFT];
   if (isMapped(linear)) bytes_[linear] = value;
 }
 
 void Memory::write16(uint32_t linear, uint16_t value) {
   check(linear, 2);
+  if (isMapped(linear) && isMapped(linear + 1)) {
+    noteWrites(linear, 2);
+    bytes_[linear] = uint8_t(value);
+    bytes_[linear + 1] = uint8_t(value >> 8);
+    return;
+  }
   write8(linear, uint8_t(value));
   write8(linear + 1, uint8_t(value >> 8));
 }
@@ -87,6 +106,7 @@ void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
 void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
   check(linear, uint32_t(in.size()));
   if (allMapped(linear, uint32_t(in.size()))) {
+    noteWrites(linear, uint32_t(in.size()));
     if (!in.empty()) std::memcpy(bytes_.data() + linear, in.data(), in.size());
   } else {
     for (size_t i = 0; i < in.size(); ++i) write8(linear + uint32_t(i), in[i]);
@@ -95,6 +115,11 @@ void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
 
 void Memory::fill(uint32_t linear, uint32_t count, uint8_t value) {
   check(linear, count);
+  if (allMapped(linear, count)) {
+    noteWrites(linear, count);
+    if (count) std::memset(bytes_.data() + linear, value, count);
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) write8(linear + i, value);
 }
 
@@ -102,6 +127,7 @@ void Memory::move(uint32_t destination, uint32_t source, uint32_t count) {
   check(destination, count);
   check(source, count);
   if (allMapped(destination, count) && allMapped(source, count)) {
+    noteWrites(destination, count);
     if (count) std::memmove(bytes_.data() + destination, bytes_.data() + source, count);
     return;
   }
@@ -112,6 +138,7 @@ void Memory::move(uint32_t destination, uint32_t source, uint32_t count) {
 
 std::span<uint8_t> Memory::view(uint32_t linear, uint32_t count) {
   check(linear, count);
+  noteWrites(linear, count);
   return {bytes_.data() + linear, count};
 }
 

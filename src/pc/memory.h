@@ -44,9 +44,16 @@ class Memory {
   void setMapped(uint32_t linear, uint32_t count, bool mapped);
   bool isMapped(uint32_t linear) const { return mapped_[linear >> PAGE_SHIFT]; }
 
-  // Direct view of a checked range, for bulk work (swapping, video scans).
+  // Direct view of a checked range, for bulk work (swapping, video scans). A
+  // writable view counts as a write of the whole range.
   std::span<uint8_t> view(uint32_t linear, uint32_t count);
   std::span<const uint8_t> view(uint32_t linear, uint32_t count) const;
+
+  // Writes are counted per block of 256 bytes, so that a reader (the terminal,
+  // looking at video memory) can tell which parts may have changed since it last
+  // looked without comparing their bytes. The count wraps; only changes matter.
+  static constexpr uint32_t WRITE_BLOCK_SHIFT = 8;
+  uint32_t writeCount(uint32_t block) const { return writes_[block]; }
 
  private:
   uint32_t readFarPacked(Far at) const;
@@ -54,8 +61,10 @@ class Memory {
   static constexpr uint32_t PAGE_COUNT = MEMORY_SIZE >> PAGE_SHIFT;
   void check(uint32_t linear, uint32_t count) const;
   bool allMapped(uint32_t linear, uint32_t count) const;
+  void noteWrites(uint32_t linear, uint32_t count);
   std::vector<uint8_t> bytes_;
   std::vector<bool> mapped_;
+  std::vector<uint32_t> writes_;
 };
 
 }  // namespace pc

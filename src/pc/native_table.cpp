@@ -31,7 +31,7 @@ Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind) {
   return at;
 }
 
-void NativeTable::invoke(Far target, Regs& regs, const char* how) {
+void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
   const uint32_t base = target.linear();
   const uint8_t first = memory_.read8(base);
   if (first == OPCODE_IRET || first == OPCODE_RETF) return;
@@ -56,6 +56,11 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how) {
       }
       what = "whose routine was released with its memory";
     }
+  }
+  char call[32];
+  if (vector >= 0) {
+    std::snprintf(call, sizeof call, "interrupt %02Xh goes to", unsigned(vector));
+    how = call;
   }
   char text[160];
   std::snprintf(text, sizeof text, "%s %04X:%04X, %s (byte %02X)", how, unsigned(target.seg),

@@ -32,8 +32,10 @@ class NativeTable {
   Far install(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
   // Runs what the bytes at `target` hold: a marker's routine, or nothing for a
   // bare IRET or RETF. Anything else, or a marker whose routine was released
-  // or installed elsewhere, is a machine fault naming `how` and the target.
-  void invoke(Far target, Regs& regs, const char* how);
+  // or installed elsewhere, is a machine fault naming the call and the target:
+  // "interrupt NNh goes to" for a vector number of 0 to 255, else `how`
+  // (formatted only then: calls are the machine's hottest path).
+  void invoke(Far target, Regs& regs, const char* how, int vector = -1);
   // Releases the routines installed in [linear, linear + bytes). One that is
   // running (or suspended in a task) is destroyed when its last call leaves.
   void release(uint32_t linear, uint32_t bytes);
