@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace console {
@@ -71,7 +72,12 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     readTerminal();
     return;
   }
-  int timeoutMs = int((timeoutNs + 999999) / 1000000);
+  // Whole milliseconds, rounded up; -1 (no limit) when no timer of the machine is due.
+  constexpr uint64_t NS_PER_MS = 1000000;
+  constexpr uint64_t MAX_MS = 1u << 30;
+  int timeoutMs = timeoutNs == pc::HostEvents::NO_TIMEOUT
+                      ? -1
+                      : int(std::min(MAX_MS, timeoutNs / NS_PER_MS + (timeoutNs % NS_PER_MS != 0)));
   if (decoder_.hasPending()) {
     // A lone ESC is decided only once nothing came for the escape wait, however
     // soon the machine's next tick ends this wait.
@@ -83,7 +89,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
       deliver(events_);
       return;
     }
-    if (timeoutMs > left.count()) timeoutMs = int(left.count());
+    if (timeoutMs < 0 || timeoutMs > left.count()) timeoutMs = int(left.count());
   }
   // The terminal, the signal pipe, and what the halted program waits on
   // besides (a host program's pseudo-terminal); the program reads that itself.

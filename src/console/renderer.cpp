@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -90,9 +91,15 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows) {
   // Another adapter changes every cell's pen.
   const bool everyRow = full || screen.monochrome != last_.monochrome;
   for (int r = 0; r < SCREEN_ROWS; ++r) {
-    if (!everyRow && !rows.test(size_t(r))) continue;
+    if (!everyRow) {
+      if (!rows.test(size_t(r))) continue;
+      // Rows are rewritten far more often than they change: one compare of the row first.
+      if (std::memcmp(screen.cells[r].data(), last_.cells[r].data(), sizeof(Cell) * SCREEN_COLS) ==
+          0)
+        continue;
+    }
     for (int c = 0; c < SCREEN_COLS; ++c)
-      if (full || screen.at(r, c) != last_.at(r, c)) writeCell(screen, r, c);
+      if (everyRow || screen.at(r, c) != last_.at(r, c)) writeCell(screen, r, c);
     last_.cells[r] = screen.cells[r];
   }
   placeCursor(screen.cursor, screen.monochrome);

@@ -16,6 +16,7 @@ struct Cell {
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(sizeof(Cell) == 2, "rows of cells are compared as bytes");
 
 // The cursor as the BIOS keeps it: position and the start/end scan lines of its shape.
 struct CursorState {

@@ -42,6 +42,9 @@ void KeyRepeat::Install(int16_t rate, int16_t row, int16_t col, int16_t attr) {
     at09_ = m.romRoutine([this](pc::Regs& regs) { keyboardInterrupt(regs); });
     at1C_ = m.romRoutine([this](pc::Regs& regs) { tickInterrupt(regs); });
     at21_ = m.romRoutine([this](pc::Regs& regs) { dosInterrupt(regs); });
+    m.declareTickCatchUp(at1C_, {.ticksUntilDue = [this] { return ticksUntilDue(); },
+                                 .catchUp = [this](uint64_t count) { catchUpTicks(count); },
+                                 .passesTo = [this] { return state_.saved1C; }});
   }
   state_.saved1C = m.vector(TICK_VECTOR);
   state_.saved09 = m.vector(KEYBOARD_VECTOR);
@@ -140,6 +143,21 @@ void KeyRepeat::tickInterrupt(pc::Regs& regs) {
   memory.write16(KEY_BUFFER_TAIL, tail);
   if (wasEnabled) m.sti();
   state_.RepeatGap = state_.GapReload;
+}
+
+uint64_t KeyRepeat::ticksUntilDue() const {
+  // Disarmed, the tick routine does nothing; armed, it counts the delay and the
+  // gap down and repeats on the tick after.
+  if (state_.InKeyboardInterrupt || !state_.RepeatArmed) return pc::TICKS_NEVER_DUE;
+  return uint64_t{state_.FirstDelay} + state_.RepeatGap + 1;
+}
+
+void KeyRepeat::catchUpTicks(uint64_t count) {
+  if (ticksUntilDue() == pc::TICKS_NEVER_DUE) return;
+  const uint64_t delay = std::min<uint64_t>(count, state_.FirstDelay);
+  state_.FirstDelay = uint8_t(state_.FirstDelay - delay);
+  state_.RepeatGap =
+      uint8_t(state_.RepeatGap - std::min<uint64_t>(count - delay, state_.RepeatGap));
 }
 
 void KeyRepeat::dosInterrupt(pc::Regs& regs) {

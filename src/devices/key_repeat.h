@@ -42,6 +42,9 @@ class KeyRepeat {
  private:
   void keyboardInterrupt(pc::Regs& regs);
   void tickInterrupt(pc::Regs& regs);
+  // The tick routine's catch-up rule: what skipped ticks would have counted down.
+  uint64_t ticksUntilDue() const;
+  void catchUpTicks(uint64_t count);
   void dosInterrupt(pc::Regs& regs);
   void drawIndicators();
 

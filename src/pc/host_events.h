@@ -8,8 +8,12 @@ namespace pc {
 
 class HostEvents {
  public:
+  // A wait that only host input ends (no timer of the machine is due).
+  static constexpr uint64_t NO_TIMEOUT = UINT64_MAX;
+
   virtual ~HostEvents() = default;
-  // Blocks for at most timeoutNs, or until host input has been queued.
+  // Blocks for at most timeoutNs (NO_TIMEOUT: without limit), or until host input
+  // has been queued.
   virtual void wait(uint64_t timeoutNs) = 0;
 };
 

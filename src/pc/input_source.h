@@ -11,6 +11,10 @@ class InputSource {
   virtual bool canDeliver() const = 0;
   // Hands over the next piece of input (latches a scan code, moves the mouse).
   virtual void deliver() = 0;
+  // True when input waits that the program must first make room for (take the
+  // key before it, look at the button it pressed): the machine then keeps its
+  // ticks coming rather than sleep until the next host event.
+  virtual bool holdsInput() const = 0;
 };
 
 }  // namespace pc

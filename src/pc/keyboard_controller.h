@@ -43,6 +43,7 @@ class KeyboardController : public InputSource {
   // True when pump() would latch a code now.
   bool canDeliver() const override;
   void deliver() override { pump(); }
+  bool holdsInput() const override { return hasPending(); }
 
  private:
   bool waitsForEmptyBuffer() const;

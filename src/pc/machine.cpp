@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <thread>
 
 #include "pc/bios/bios.h"
@@ -18,6 +21,20 @@ constexpr uint32_t VIDEO_WINDOW = 0x8000;
 constexpr uint32_t ROM_LIMIT = 0xFFF0;
 // Real time: how far the machine may fall behind before it stops catching up.
 constexpr uint64_t MAX_TICKS_BEHIND = 8;
+// The longest chain of timer routines followed; a longer one (or a loop) keeps
+// the ticks coming.
+constexpr int MAX_TIMER_ROUTINES = 32;
+// The longest sleep without host events to end it (one second), and with them
+// when some routine is due at all (a day), so that a time-out never overflows.
+constexpr uint64_t MAX_SLEEP_TICKS_ALONE = 18;
+constexpr uint64_t MAX_SLEEP_TICKS = 0x1800B0;
+constexpr uint8_t TIMER_VECTORS[] = {0x08, 0x1C};
+
+// The rules of the routines a tick runs, in order; nullopt when one has none.
+struct TimerRules {
+  std::array<const TickCatchUp*, MAX_TIMER_ROUTINES> rule{};
+  int count = 0;
+};
 }  // namespace
 
 Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(config_.time) {
@@ -134,8 +151,11 @@ void Machine::sti() {
 
 void Machine::deliverInterrupts() {
   while (interruptsEnabled_) {
-    for (InputSource* source : inputSources_)
-      if (sourceReady(source)) source->deliver();
+    for (InputSource* source : inputSources_) {
+      if (!sourceReady(source)) continue;
+      source->deliver();
+      emptyPolls_ = 0;  // new input: the program's next looks are fresh ones
+    }
     const int irq = pic_.nextPending();
     if (irq < 0) return;
     deliverIrq(irq);
@@ -210,6 +230,54 @@ void Machine::advanceTick() {
   ++ticks_;
   nextTickNs_ += pit_.tickPeriodNs();
   pic_.raise(0);
+}
+
+namespace {
+std::optional<TimerRules> CollectTimerRules(const Machine& machine, const NativeTable& natives) {
+  TimerRules rules;
+  for (const uint8_t vector : TIMER_VECTORS) {
+    for (Far at = machine.vector(vector); !natives.isBareReturn(at);) {
+      const TickCatchUp* rule = natives.tickCatchUp(at);
+      if (!rule || !rule->ticksUntilDue || !rule->catchUp || rules.count == MAX_TIMER_ROUTINES)
+        return std::nullopt;
+      rules.rule[size_t(rules.count++)] = rule;
+      at = rule->passesTo ? rule->passesTo() : Far{};
+      if (at.isNull()) break;
+    }
+  }
+  return rules;
+}
+}  // namespace
+
+uint64_t Machine::ticksSkippable() const {
+  constexpr uint8_t IRQ0 = 1;
+  // The flag of the task a tick would be delivered in: the one to resume.
+  const bool enabled = tasks_.inRoot() && resume_ ? resume_->interruptFlag_ : interruptsEnabled_;
+  if (!enabled || (pic_.mask() & IRQ0) || (pic_.requests() & IRQ0) || (pic_.inService() & IRQ0))
+    return 0;
+  for (const InputSource* source : inputSources_)
+    if (source->holdsInput()) return 0;
+  // A host program's output arrives at its own pace: its task keeps the ticks.
+  if (!hostFdsToWatch().empty()) return 0;
+  const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
+  if (!rules) return 0;
+  uint64_t skippable = TICKS_NEVER_DUE;
+  for (int i = 0; i < rules->count; ++i) {
+    const uint64_t due = rules->rule[size_t(i)]->ticksUntilDue();
+    if (due != TICKS_NEVER_DUE) skippable = std::min(skippable, due > 0 ? due - 1 : 0);
+  }
+  return skippable;
+}
+
+void Machine::catchUpTicks(uint64_t count) {
+  if (count == 0) return;
+  const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
+  if (!rules) return;
+  const uint64_t period = pit_.tickPeriodNs();
+  if (clock_.mode() == TimeMode::VIRTUAL) clock_.advanceTo(nextTickNs_ + (count - 1) * period);
+  ticks_ += count;
+  nextTickNs_ += count * period;
+  for (int i = 0; i < rules->count; ++i) rules->rule[size_t(i)]->catchUp(count);
 }
 
 void Machine::pollFoundNothing() {
@@ -297,9 +365,14 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   if (loop == Loop::TICKS && ticks_ >= untilTick) return false;
   if (stopRequested_) return false;
   if (reason == HaltReason::INPUT && inputDeliverable()) return true;
+  // While the task waits for input, the ticks no routine needs to see pass unseen
+  // and are caught up; the last tick of a counted run is delivered.
+  uint64_t skippable = reason == HaltReason::INPUT ? ticksSkippable() : 0;
+  if (loop == Loop::TICKS) skippable = std::min(skippable, untilTick - ticks_ - 1);
   if (clock_.mode() == TimeMode::VIRTUAL) {
     // A watched host descriptor with data is input that has arrived.
     if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE && !hostFdReady(0)) return false;
+    if (loop == Loop::TICKS) catchUpTicks(skippable);
     advanceTick();
     return true;
   }
@@ -308,13 +381,20 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
     advanceTick();
     return true;
   }
-  const uint64_t timeout = nextTickNs_ - now;
+  if (skippable != TICKS_NEVER_DUE || !hostEvents_)
+    skippable = std::min(skippable, hostEvents_ ? MAX_SLEEP_TICKS : MAX_SLEEP_TICKS_ALONE);
+  const uint64_t period = pit_.tickPeriodNs();
+  const uint64_t timeout = skippable == TICKS_NEVER_DUE ? HostEvents::NO_TIMEOUT
+                                                        : nextTickNs_ - now + skippable * period;
   if (hostEvents_)
     hostEvents_->wait(timeout);
   else if (!hostFdsToWatch().empty())
     hostFdReady(int((timeout + 999999) / 1000000));
   else
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout));
+  const uint64_t woke = clock_.nowNs();
+  if (skippable > 0 && woke >= nextTickNs_ + period)
+    catchUpTicks(std::min(skippable, (woke - nextTickNs_) / period));
   if (clock_.nowNs() >= nextTickNs_) advanceTick();
   return true;
 }

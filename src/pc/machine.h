@@ -25,6 +25,7 @@
 #include "pc/port_bus.h"
 #include "pc/regs.h"
 #include "pc/scheduler.h"
+#include "pc/tick_catch_up.h"
 
 namespace pc {
 
@@ -121,6 +122,18 @@ class Machine {
   // Ticks (IRQ 0 periods) since power-on.
   uint64_t ticks() const { return ticks_; }
 
+  // Tickless waiting (pc/tick_catch_up.h): a timer routine's rule for the ticks it
+  // sleeps through, attached to the routine installed at `routine`.
+  void declareTickCatchUp(Far routine, TickCatchUp rule) {
+    natives_.declareTickCatchUp(routine, std::move(rule));
+  }
+  // How many ticks may pass unseen from now, while the task to resume waits: 0
+  // when some routine in the timer chains has no rule or must see the next
+  // tick, or a tick could not be delivered now (the task's interrupts off, IRQ
+  // 0 masked, pending or in service), or host input waits for the program to
+  // take what came before it; TICKS_NEVER_DUE when no routine will need one.
+  uint64_t ticksSkippable() const;
+
   // Tasks. Every program runs in a task of its own, and the interrupt flag
   // belongs to the task: a switch keeps the leaving task's flag with it and
   // restores the arriving one's. DOS and the resident kernel change tasks
@@ -196,6 +209,7 @@ class Machine {
   void deliverIrq(int irq);
   void invokeAsInterrupt(Far target, Regs& regs, const char* how, int vector = -1);
   void advanceTick();
+  void catchUpTicks(uint64_t count);
   void mapMemory();
 
   MachineConfig config_;

@@ -58,6 +58,7 @@ class MouseDriver : public InputSource {
   // a mouse.
   void hostEvent(uint16_t col, uint16_t row, uint8_t buttons);
   size_t queued() const { return queue_.size(); }
+  bool holdsInput() const override { return !queue_.empty(); }
 
   // The driver's state as a program would see it.
   uint16_t x() const { return x_; }

@@ -23,7 +23,7 @@ Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind) {
     routines_.emplace_back();
   }
   const uint32_t base = at.linear();
-  routines_[number] = Entry{std::move(routine), base, 0, false};
+  routines_[number] = Entry{std::move(routine), base, 0, false, false, {}};
   memory_.write8(base, MARKER_0);
   memory_.write8(base + 1, MARKER_1);
   memory_.write16(base + 2, number);
@@ -68,6 +68,33 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
   throw MachineFault(text);
 }
 
+int NativeTable::routineAt(Far target) const {
+  const uint32_t base = target.linear();
+  if (memory_.read8(base) != MARKER_0 || memory_.read8(base + 1) != MARKER_1) return -1;
+  const uint16_t number = memory_.read16(base + 2);
+  if (number >= routines_.size() || routines_[number].at != base || routines_[number].released)
+    return -1;
+  return number;
+}
+
+bool NativeTable::isBareReturn(Far target) const {
+  const uint8_t first = memory_.read8(target.linear());
+  return first == OPCODE_IRET || first == OPCODE_RETF;
+}
+
+void NativeTable::declareTickCatchUp(Far at, TickCatchUp rule) {
+  const int number = routineAt(at);
+  if (number < 0) throw MachineFault("a tick catch-up rule for an address without a routine");
+  routines_[size_t(number)].tickRule = std::move(rule);
+  routines_[size_t(number)].hasTickRule = true;
+}
+
+const TickCatchUp* NativeTable::tickCatchUp(Far target) const {
+  const int number = routineAt(target);
+  if (number < 0 || !routines_[size_t(number)].hasTickRule) return nullptr;
+  return &routines_[size_t(number)].tickRule;
+}
+
 void NativeTable::release(uint32_t linear, uint32_t bytes) {
   const uint64_t end = uint64_t{linear} + bytes;
   for (size_t number = 0; number < routines_.size(); ++number) {
@@ -82,6 +109,8 @@ void NativeTable::retire(uint16_t number) {
   // The entry keeps its address, so that its marker still names a released
   // routine until the number is used again.
   routines_[number].routine = nullptr;
+  routines_[number].hasTickRule = false;
+  routines_[number].tickRule = {};
   free_.push_back(number);
 }
 

@@ -13,6 +13,7 @@
 #include "pc/far.h"
 #include "pc/memory.h"
 #include "pc/regs.h"
+#include "pc/tick_catch_up.h"
 
 namespace pc {
 
@@ -43,14 +44,26 @@ class NativeTable {
   // Routines installed and not released.
   size_t live() const { return routines_.size() - free_.size(); }
 
+  // Attaches a timer routine's catch-up rule to the routine whose marker is at
+  // `at` (a machine fault when there is none); it goes when the routine does.
+  void declareTickCatchUp(Far at, TickCatchUp rule);
+  // The rule of the live routine at `target`; null for anything else.
+  const TickCatchUp* tickCatchUp(Far target) const;
+  // Whether `target` holds a bare IRET or RETF (a call that does nothing).
+  bool isBareReturn(Far target) const;
+
  private:
   struct Entry {
     NativeRoutine routine;
     uint32_t at = 0;
     uint32_t calls = 0;  // calls in progress
     bool released = true;
+    bool hasTickRule = false;
+    TickCatchUp tickRule;
   };
   void retire(uint16_t number);
+  // The number of the live routine whose marker is at `target`, -1 when none.
+  int routineAt(Far target) const;
 
   Memory& memory_;
   std::deque<Entry> routines_;  // a deque keeps running routines in place

@@ -164,3 +164,20 @@ TEST(MachineConsole, KeysAndClicksWaitForTheScreenToShow) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST(MachineConsole, WaitWithoutATimerEndsWhenAKeyArrives) {
+  // An idle machine with no timer due waits on the terminal alone.
+  Bridge bridge;
+  SlowReader reader(bridge.pc, 1);
+  bridge.pc.runUntilIdle();
+  bridge.pty.type("7");
+  bridge.wait(pc::HostEvents::NO_TIMEOUT);
+  bridge.pc.runUntilIdle();
+  EXPECT_EQ(reader.text, "7");
+}
+
+}  // namespace
+}  // namespace console

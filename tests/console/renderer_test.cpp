@@ -50,6 +50,31 @@ TEST_F(RendererTest, UnchangedFrameWritesNothing) {
   EXPECT_EQ(take(), "");
 }
 
+TEST_F(RendererTest, RowsOutsideTheGivenSetAreNotCompared) {
+  drawInitialFrame();
+  screen_.at(3, 12).ch = 'A';
+  screen_.at(9, 0).ch = 'B';
+  RowSet rows;
+  rows.set(3);
+  rows.set(4);  // named but unchanged: nothing for it
+  renderer_.render(screen_, rows);
+  EXPECT_EQ(take(), "\x1b[4;13HA\x1b[1;1H");
+  // A full frame after invalidate draws every row whatever the set says.
+  renderer_.invalidate();
+  renderer_.render(screen_, RowSet());
+  EXPECT_NE(take().find('B'), std::string::npos);
+}
+
+TEST_F(RendererTest, AnotherAdapterRedrawsEveryCellInItsPens) {
+  screen_.at(0, 0) = Cell{'M', 0x70};
+  drawInitialFrame();
+  screen_.monochrome = true;
+  renderer_.render(screen_, RowSet());
+  const std::string bytes = take();
+  EXPECT_NE(bytes.find('M'), std::string::npos);
+  EXPECT_GE(bytes.size(), 2000u);
+}
+
 TEST_F(RendererTest, ShortGapIsRewrittenLongGapIsSkipped) {
   drawInitialFrame();
   screen_.at(5, 10).ch = 'X';

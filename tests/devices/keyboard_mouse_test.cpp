@@ -207,6 +207,54 @@ TEST(KeyRepeat, FirstRepeatAfterFiveTicksThenOnePerTick) {
   }
 }
 
+// The ticks, from the key's own arrival, at which a key held for `heldTicks` and
+// then released comes out of the BIOS buffer. A reader that sleeps on input lets
+// the machine skip the ticks the repeat only counts down; one that pauses a tick
+// between looks lets every tick run.
+std::vector<uint64_t> RepeatTicks(int16_t rate, bool sleepOnInput, uint64_t heldTicks,
+                                  uint64_t* skippableAfterPress = nullptr) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(rate, 1, 1, 0);
+  std::vector<uint64_t> at;
+  d.pc.boot([&] {
+    for (;;) {
+      pc::Regs r;
+      r.setAh(sleepOnInput ? 0x00 : 0x01);
+      d.pc.m.int86(0x16, r);
+      if (!sleepOnInput && r.zero()) {
+        d.pc.m.halt(pc::HaltReason::TIME);
+        continue;
+      }
+      if (!sleepOnInput) {
+        r.setAh(0x00);
+        d.pc.m.int86(0x16, r);
+      }
+      at.push_back(d.pc.m.ticks());
+    }
+  });
+  d.pc.runTicks(3);
+  d.pc.press(SCAN_A);
+  d.pc.runTicks(1);
+  if (skippableAfterPress) *skippableAfterPress = d.pc.m.ticksSkippable();
+  d.pc.runTicks(heldTicks);
+  d.pc.release(SCAN_A);
+  d.pc.runTicks(20);
+  std::vector<uint64_t> after;
+  for (uint64_t tick : at) after.push_back(tick - (at.empty() ? 0 : at[0]));
+  return after;
+}
+
+TEST(KeyRepeat, HeldKeyRepeatsOnTheSameTicksWhileTheReaderSleepsOnInput) {
+  for (const int16_t rate : {int16_t(4), int16_t(2), int16_t(1)}) {
+    uint64_t skippable = 0;
+    const std::vector<uint64_t> slept = RepeatTicks(rate, true, 17, &skippable);
+    EXPECT_EQ(slept, RepeatTicks(rate, false, 17)) << rate;
+    EXPECT_GE(slept.size(), 4u) << rate;
+    // Right after the press only the first delay counts down: those ticks are skipped.
+    EXPECT_GT(skippable, 0u) << rate;
+  }
+}
+
 TEST(KeyRepeat, NeverMoreThanKeysPerRepeatWaiting) {
   for (int16_t rate : {int16_t(4), int16_t(6)}) {
     DevicePc d;

@@ -2,6 +2,8 @@
 // The timer tick, IRQ 0 (vector 08h): counts ticks at 0040:006C, rolls over at
 // midnight (1800B0h ticks) into the flag at 0040:0070, and calls int 1Ch.
 
+#include <cstdint>
+
 #include "pc/bios/bios_data_area.h"
 
 namespace pc {
@@ -17,6 +19,7 @@ class TimerTick {
 
  private:
   void irq0();
+  void catchUp(uint64_t count);
   Machine& machine_;
   BiosDataArea& bda_;
 };

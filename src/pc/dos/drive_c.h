@@ -1,7 +1,8 @@
 #pragma once
 // Drive C: on the host: one directory (the current one unless configured),
-// its regular files matched to DOS names case-insensitively, and the data
-// directory behind it for reads of names that drive C: does not have.
+// its files matched to DOS names case-insensitively (the exact upper-case name
+// first), and the data directory behind it for reads of names that drive C:
+// does not have.
 
 #include <cstdint>
 #include <ctime>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "pc/dos/folded_directory.h"
 
 namespace pc {
 
@@ -40,11 +43,12 @@ class DriveC {
   bool hasQuota() const { return quotaBytes_ != 0; }
 
  private:
-  static std::optional<std::filesystem::path> match(const std::filesystem::path& dir,
-                                                    const std::string& dosName);
   std::filesystem::path root_;
   std::filesystem::path dataDir_;
   uint64_t quotaBytes_ = 0;
+  // Lookups change nothing on the host; the directories' names are read lazily.
+  mutable FoldedDirectory rootNames_;
+  mutable FoldedDirectory dataNames_;
 };
 
 }  // namespace pc

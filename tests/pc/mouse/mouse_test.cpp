@@ -7,6 +7,7 @@
 
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "support/test_pc.h"
 
 namespace pc {
 namespace {
@@ -388,6 +389,39 @@ TEST_F(MouseHandlerTest, BufferNotWrittenByTheDriverIsIgnored) {
   call(0x17, 0, BUFFER.off, BUFFER.seg);
   EXPECT_EQ(m.mouse().handler(), (MouseHandler{routine, 0x1F}));
   EXPECT_EQ(m.mouse().cursorFlag(), -1);
+}
+
+}  // namespace
+}  // namespace pc
+
+namespace pc {
+namespace {
+
+TEST(MouseInPollLoop, ClickTypedInOneBurstIsSeenDownThenUpWithoutATick) {
+  // A program that polls the keyboard and the mouse in turn, as the calculator
+  // does, and waits for a click: the release was held until the press was seen,
+  // so applying it is news, and the keyboard poll after it must not sleep before
+  // the program looks at the mouse again.
+  support::TestPc t(config());
+  std::vector<uint16_t> buttons;
+  t.boot([&] {
+    while (buttons.size() < 2 || buttons.back() != 0) {
+      Regs key;
+      key.setAh(0x01);
+      t.m.int86(0x16, key);
+      Regs mouse;
+      mouse.ax = 3;
+      t.m.int86(0x33, mouse);
+      if (buttons.empty() ? mouse.bx != 0 : mouse.bx != buttons.back()) buttons.push_back(mouse.bx);
+    }
+  });
+  t.runUntilIdle();
+  t.m.mouse().hostEvent(4, 2, MOUSE_LEFT);
+  t.m.mouse().hostEvent(4, 2, 0);
+  const uint64_t before = t.m.ticks();
+  t.runUntilIdle();
+  EXPECT_EQ(buttons, (std::vector<uint16_t>{MOUSE_LEFT, 0}));
+  EXPECT_EQ(t.m.ticks(), before);
 }
 
 }  // namespace
