@@ -38,6 +38,12 @@ inline std::string TallypopPath() {
       .string();
 }
 
+// The data files built beside the calculator: $TALLYPOP_DATA_DIR, or ../data.
+inline std::filesystem::path DataDirectory() {
+  if (const char* env = std::getenv("TALLYPOP_DATA_DIR")) return env;
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
+}
+
 // What the scheduler counted for every thread of a process.
 struct CpuCounters {
   double cpuNs = 0;    // time on a CPU

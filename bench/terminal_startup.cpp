@@ -1,8 +1,9 @@
 // Start-up as the user sees it: exec of the real program on a pseudo-terminal to its
 // first frame, and to the complete window (the last output before the opened
 // window goes quiet). Measured with a terminal that answers the start-up probe, one
-// that never answers, and from a directory of 20,000 files; the floors are the exec
-// of /bin/echo to its first byte, in the same run, and the opening's own pauses.
+// that never answers, and from a directory of 20,000 files (with and without the
+// user's own copies of the data files, which are then found by their exact names); the floors are
+// the exec of /bin/echo to its first byte, in the same run, and the opening's own pauses.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,11 +26,17 @@ namespace fs = std::filesystem;
 // A fresh directory, holding `files` empty files; removed with the object.
 class ScratchDirectory {
  public:
-  explicit ScratchDirectory(int files) {
+  // With `ownData`, the user's own copies of the screen images and the table too.
+  explicit ScratchDirectory(int files, bool ownData = false) {
     char pattern[] = "/tmp/tallypop-bench-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     for (int i = 0; i < files; ++i) std::ofstream(path_ / ("file" + std::to_string(i) + ".dat"));
+    if (ownData)
+      for (const char* name : {"CALCSCRN.CLR", "CALCSCRN.MON", "TALLYPOP.TBL"})
+        fs::copy_file(bench::DataDirectory() / name, path_ / name);
+    // As a user's directory would be: not changed in the last moments.
+    fs::last_write_time(path_, fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
   ~ScratchDirectory() {
     std::error_code ignored;
@@ -67,22 +74,25 @@ double EchoMs() {
 void StartUp(benchmark::State& state) {
   const ScratchDirectory empty(0);
   const ScratchDirectory crowded(CROWD);
-  std::vector<double> first, silent, inCrowd, window, floor;
+  const ScratchDirectory crowdedOwn(CROWD, true);
+  std::vector<double> first, silent, inCrowd, inCrowdOwn, window, floor;
   for (auto _ : state) {
     for (int run = 0; run < RUNS; ++run) {
       floor.push_back(EchoMs());
       first.push_back(FirstFrameMs(empty.path(), true));
       inCrowd.push_back(FirstFrameMs(crowded.path(), true));
+      inCrowdOwn.push_back(FirstFrameMs(crowdedOwn.path(), true));
       silent.push_back(FirstFrameMs(empty.path(), false));
       window.push_back(CompleteWindowMs(empty.path()));
     }
   }
-  for (const auto* samples : {&first, &silent, &inCrowd, &window})
+  for (const auto* samples : {&first, &silent, &inCrowd, &inCrowdOwn, &window})
     if (std::find_if(samples->begin(), samples->end(), [](double ms) { return ms < 0; }) !=
         samples->end())
       state.SkipWithError("a start-up without its frame");
   bench::ReportSpread(state, "first_frame_ms", first);
   bench::ReportSpread(state, "first_frame_20k_files_ms", inCrowd);
+  bench::ReportSpread(state, "first_frame_20k_files_own_data_ms", inCrowdOwn);
   bench::ReportSpread(state, "first_frame_silent_terminal_ms", silent);
   bench::ReportSpread(state, "complete_window_ms", window);
   bench::ReportSpread(state, "floor_echo_ms", floor);
@@ -90,6 +100,8 @@ void StartUp(benchmark::State& state) {
   bench::PrintFigure("exec to first frame (ms)", "tallypop", first, "floor /bin/echo", floor);
   bench::PrintFigure("  with 20,000 files in the directory", "tallypop", inCrowd, "empty directory",
                      first);
+  bench::PrintFigure("  20,000 files and its own data files", "tallypop", inCrowdOwn,
+                     "empty directory", first);
   bench::PrintFigure("  terminal that never answers", "tallypop", silent, "answering", first);
   bench::PrintFigure("exec to complete window (ms)", "tallypop", window,
                      "floor: the opening's pauses", {bench::WINDOW_PAUSES_MS});
