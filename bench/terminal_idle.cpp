@@ -1,7 +1,7 @@
-// Idle as the user's machine sees it: the open calculator waiting for a key on a
-// pseudo-terminal, wake-ups per second and CPU over ten seconds from the
-// scheduler's counters, one sample per second, beside `cat` waiting on its terminal
-// (the floor: a program blocked in read) in the same run.
+// Idle as the user's machine sees it: the open calculator waiting for a key, and the
+// machine's prompt waiting for a line, on a pseudo-terminal: wake-ups per second and
+// CPU over ten seconds from the scheduler's counters, one sample per second, beside
+// `cat` waiting on its terminal (the floor: a program blocked in read) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int SECONDS = 10;
+constexpr int WINDOW_QUIET_MS = 1000;
 
 struct IdleFigures {
   std::vector<double> wakeUps, cpuPercent;
@@ -40,24 +41,45 @@ IdleFigures Watch(bench::PtyProcess& program) {
 }
 
 void IdleCalculator(benchmark::State& state) {
-  IdleFigures ours, cat;
+  IdleFigures ours, prompt, cat;
   for (auto _ : state) {
-    bench::PtyProcess program({bench::TallypopPath()}, {});
-    std::string output;
-    if (!bench::WaitForWindow(program, output)) {
-      state.SkipWithError("the window did not open");
-      return;
+    {
+      bench::PtyProcess program({bench::TallypopPath()}, {});
+      std::string output;
+      if (!bench::WaitForWindow(program, output)) {
+        state.SkipWithError("the window did not open");
+        return;
+      }
+      ours = Watch(program);
     }
-    ours = Watch(program);
+    {
+      // The machine's command interpreter waiting at its prompt.
+      bench::PtyProcess program({bench::TallypopPath(), "--machine"}, {});
+      std::string output;
+      if (!program.receiveUntil(output, "C:\\>", 10000)) {
+        state.SkipWithError("no prompt");
+        return;
+      }
+      program.drain(WINDOW_QUIET_MS);
+      prompt = Watch(program);
+    }
     bench::PtyProcess peer({"/bin/cat"}, {"", true, false});
     cat = Watch(peer);
   }
   bench::ReportSpread(state, "wake_ups_per_s", ours.wakeUps);
   bench::ReportSpread(state, "cpu_percent", ours.cpuPercent);
+  bench::ReportSpread(state, "prompt_wake_ups_per_s", prompt.wakeUps);
+  bench::ReportSpread(state, "prompt_cpu_percent", prompt.cpuPercent);
   bench::ReportSpread(state, "cat_wake_ups_per_s", cat.wakeUps);
-  state.counters["bytes_written_idle"] = double(ours.bytes);
-  bench::PrintFigure("idle wake-ups per second", "tallypop", ours.wakeUps, "cat", cat.wakeUps);
-  bench::PrintFigure("idle CPU (% of a core)", "tallypop", ours.cpuPercent, "cat", cat.cpuPercent);
+  state.counters["bytes_written_idle"] = double(ours.bytes + prompt.bytes);
+  bench::PrintFigure("idle wake-ups per second, calculator", "tallypop", ours.wakeUps, "cat",
+                     cat.wakeUps);
+  bench::PrintFigure("idle CPU (% of a core), calculator", "tallypop", ours.cpuPercent, "cat",
+                     cat.cpuPercent);
+  bench::PrintFigure("idle wake-ups per second, prompt", "tallypop", prompt.wakeUps, "cat",
+                     cat.wakeUps);
+  bench::PrintFigure("idle CPU (% of a core), prompt", "tallypop", prompt.cpuPercent, "cat",
+                     cat.cpuPercent);
 }
 BENCHMARK(IdleCalculator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

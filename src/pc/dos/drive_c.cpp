@@ -5,6 +5,8 @@
 #include <map>
 #include <system_error>
 
+#include "pc/dos/dos_name.h"
+
 namespace pc {
 
 namespace fs = std::filesystem;
