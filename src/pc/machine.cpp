@@ -28,7 +28,9 @@ constexpr int MAX_TIMER_ROUTINES = 32;
 // when some routine is due at all (a day), so that a time-out never overflows.
 constexpr uint64_t MAX_SLEEP_TICKS_ALONE = 18;
 constexpr uint64_t MAX_SLEEP_TICKS = 0x1800B0;
-constexpr uint8_t TIMER_VECTORS[] = {0x08, 0x1C};
+// The timer chains, and DOS's idle interrupt: a routine hooked there is called
+// while DOS waits, so one without a rule is called at every tick as before.
+constexpr uint8_t TIMER_VECTORS[] = {0x08, 0x1C, 0x28};
 
 // The rules of the routines a tick runs, in order; nullopt when one has none.
 struct TimerRules {

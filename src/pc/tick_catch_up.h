@@ -9,7 +9,9 @@
 // 1Ch declares its rule (Machine::declareTickCatchUp), from the vector along each
 // routine's `passesTo` to a bare IRET or a routine that passes the tick to nobody.
 // A routine without a rule keeps the ticks coming, so a program that counts ticks
-// in a hook sees every one. The rule belongs to the routine's marker bytes: a
+// in a hook sees every one. DOS's idle interrupt (28h) is walked the same way: it
+// is issued while DOS waits, so a hook there without a rule is called at least
+// once a tick, as it would be without skipping. The rule belongs to the routine's marker bytes: a
 // routine whose memory is overwritten or freed loses it with them.
 //
 // A resident hook declares its rule right after installing itself, e.g.

@@ -105,11 +105,15 @@ TEST(TickCatchUp, MidnightAndTheCountComeOutAsTickByTick) {
 TEST(TickCatchUp, RoutineWithoutARuleSeesEveryTick) {
   // On 1Ch alone, in front of the BIOS on 08h, and behind a routine that declares
   // its rule (the walk follows where each routine passes the tick).
-  enum class Where { CHAIN_1C, IN_FRONT_OF_08, BEHIND_A_RULE };
-  for (const Where where : {Where::CHAIN_1C, Where::IN_FRONT_OF_08, Where::BEHIND_A_RULE}) {
+  // A hook on DOS's idle interrupt keeps the ticks too: it is called while DOS waits.
+  enum class Where { CHAIN_1C, IN_FRONT_OF_08, BEHIND_A_RULE, IDLE_28 };
+  for (const Where where :
+       {Where::CHAIN_1C, Where::IN_FRONT_OF_08, Where::BEHIND_A_RULE, Where::IDLE_28}) {
     TestPc t;
     int seen = 0;
-    const uint8_t vector = where == Where::IN_FRONT_OF_08 ? 0x08 : 0x1C;
+    const uint8_t vector = where == Where::IN_FRONT_OF_08 ? 0x08
+                           : where == Where::IDLE_28      ? 0x28
+                                                          : 0x1C;
     const Far previous = t.m.vector(vector);
     t.m.setVector(vector, t.m.romRoutine([&](Regs& r) {
       ++seen;
@@ -119,7 +123,10 @@ TEST(TickCatchUp, RoutineWithoutARuleSeesEveryTick) {
     if (where == Where::BEHIND_A_RULE) inFront.emplace(t);
     BootKeyReader(t);
     t.runTicks(50);
-    EXPECT_EQ(seen, 50) << int(where);
+    // (This reader waits in the BIOS, which never issues int 28h.)
+    if (where != Where::IDLE_28) {
+      EXPECT_EQ(seen, 50) << int(where);
+    }
     EXPECT_EQ(t.peek32(TICK_COUNT_AT), 50u) << int(where);
     EXPECT_EQ(t.m.ticksSkippable(), 0u) << int(where);
   }
