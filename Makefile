@@ -1,19 +1,21 @@
 # TALLYPOP: `make` builds the program, `make run` starts the calculator, `make test`
 # builds everything else and runs every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make clang` builds all of it once more with clang++,
-# `make bench` runs the benchmarks. `make install` and
+# `make bench` runs the benchmarks, `make fuzz` runs each fuzz target for FUZZ_SECONDS
+# (`make test` runs each for 10 s). `make install` and
 # `make uninstall` (PREFIX, DESTDIR) put the program, its data and its man page in
 # place and take them away; `make deb` builds a Debian package in build-deb/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
+FUZZ_SECONDS ?= 60
 
 # What running needs: the program (with its data files) and the host tools.
 PROGRAM_TARGETS = tallypop tallypop_tools
 
 .PHONY: all setup setup-run setup-test setup-bench setup-deb setup-clang build run test \
-  clang bench install uninstall deb format clean
+  clang fuzz bench install uninstall deb format clean
 
 all: build
 
@@ -42,6 +44,16 @@ test: setup-test build-asan/configured.stamp
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(MAKE) fuzz FUZZ_SECONDS=10
+
+# libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
+build-fuzz/configured.stamp: Makefile | setup-clang
+	CXX=clang++ CC=clang $(call configure,build-fuzz,RelWithDebInfo,-DTALLYPOP_SANITIZE=ON \
+	  -DTALLYPOP_FUZZ=ON -DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=OFF)
+
+fuzz: setup-clang build-fuzz/configured.stamp
+	cmake --build build-fuzz -j $(JOBS)
+	./tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The whole tree (program, tests, benchmarks) with clang++, warnings as errors as with g++.
 build-clang/configured.stamp: Makefile | setup-clang
@@ -75,4 +87,4 @@ format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-release build-deb build-clang
+	rm -rf build build-asan build-release build-deb build-clang build-fuzz

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "calcmod/run_time_error.h"
@@ -11,6 +12,8 @@
 namespace calcmod {
 
 namespace {
+
+constexpr long double LARGEST_SHOWN = 1.79769313486232e308L;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -83,8 +86,13 @@ double ReadDecimal(std::string_view text) {
   double value = 0.0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (leadExponent + exponent > 0) throw RunTimeError(ERR_OVERFLOW);
-    return 0.0;
+    if (leadExponent + exponent <= 0) return 0.0;
+    // The largest double shows rounded up to 15 digits; that text and any up to
+    // it read back as the largest double.
+    long double wide = 0.0L;
+    const auto wideResult = std::from_chars(number.data(), number.data() + number.size(), wide);
+    if (wideResult.ec != std::errc{} || wide > LARGEST_SHOWN) throw RunTimeError(ERR_OVERFLOW);
+    value = std::numeric_limits<double>::max();
   }
   if (!std::isfinite(value)) throw RunTimeError(ERR_OVERFLOW);
   return negative ? -value : value;

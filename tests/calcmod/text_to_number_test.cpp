@@ -76,6 +76,10 @@ TEST(TextToNumber, ValuesTooLargeRaiseOverflow) {
     ExpectRunTimeError(ERR_OVERFLOW, text, [text] { TextToNumber(text); });
   }
   EXPECT_EQ(TextToNumber("1.7976931348623157D+308"), 1.7976931348623157e308);
+  // The largest double shows rounded up beyond itself; that text reads back as it.
+  EXPECT_EQ(TextToNumber("-1.79769313486232D+308"), -1.7976931348623157e308);
+  ExpectRunTimeError(ERR_OVERFLOW, "1.79769313486233D+308",
+                     [] { TextToNumber("1.79769313486233D+308"); });
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The terminal input decoder: the same bytes give the same events whether they come
+// in one chunk or one byte at a time, and without the kitty protocol every key made
+// in an event is broken in that event, so no key is left held on the PC.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/input_decoder.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using console::InputDecoder;
+using console::InputEvent;
+
+std::vector<InputEvent> Decode(uint8_t flags, std::string_view bytes, bool byteByByte) {
+  InputDecoder decoder;
+  decoder.setKittyActive(flags & 1);
+  decoder.setOrigin({(flags >> 1) & 3, (flags >> 3) & 7});
+  std::vector<InputEvent> events;
+  if (byteByByte) {
+    for (size_t i = 0; i < bytes.size(); ++i) decoder.feed(bytes.substr(i, 1), events);
+  } else {
+    decoder.feed(bytes, events);
+  }
+  decoder.endOfInput(events);
+  return events;
+}
+
+// Makes and breaks of one event, keys told apart by their E0h prefix.
+void CheckBalanced(const InputEvent& event) {
+  std::array<int, 256> down{};
+  bool extended = false;
+  for (int i = 0; i < event.codeCount; ++i) {
+    const uint8_t code = event.codes[i];
+    if (code == 0xE0) {
+      extended = true;
+      continue;
+    }
+    const int key = (code & 0x7F) | (extended ? 0x80 : 0);
+    extended = false;
+    if (code & 0x80) {
+      FUZZ_CHECK(down[key] > 0);
+      --down[key];
+    } else {
+      ++down[key];
+    }
+  }
+  for (int held : down) FUZZ_CHECK(held == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t flags = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<InputEvent> whole = Decode(flags, bytes, false);
+  const std::vector<InputEvent> single = Decode(flags, bytes, true);
+  FUZZ_CHECK(whole == single);
+  FUZZ_CHECK(!whole.empty() && whole.back().kind == InputEvent::Kind::END_OF_INPUT);
+  for (const InputEvent& event : whole) {
+    if (event.kind == InputEvent::Kind::MOUSE) {
+      FUZZ_CHECK(event.mouse.col >= -64 && event.mouse.row >= -64);
+    }
+    if (event.kind != InputEvent::Kind::KEYS) continue;
+    FUZZ_CHECK(event.codeCount < InputEvent::MAX_CODES);
+    if (!(flags & 1)) CheckBalanced(event);
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+// A screen image file of any bytes loaded as the window store, then a sequence of
+// store operations on it: nothing outside the store (as large as its size word ever
+// says, and at least the loaded images) and the text video memory changes.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "devices/device_context.h"
+#include "devices/screen_services.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_pc.h"
+#include "lifecycle/screen_image_file.h"
+
+namespace {
+
+constexpr uint16_t STORE_SEG = 0x3000;
+constexpr uint32_t STORE_START = STORE_SEG * 16u;
+constexpr uint32_t LOADED_BYTES = lifecycle::WINDOW_IMAGE_WORDS * 2u;
+constexpr uint32_t VIDEO_START = 0xB8000;
+constexpr size_t OP_BYTES = 9;
+
+// Every byte below the text video memory but the store's segment and the scratch area
+// the device services own (the machine's own stacks live above, in the ROM area).
+std::vector<uint8_t> Outside(const pc::Memory& memory) {
+  constexpr uint32_t SCRATCH = fuzz::DATA_SEG * 16u + fuzz::SCRATCH_OFF;
+  constexpr uint32_t RANGES[][2] = {{0, SCRATCH},
+                                    {SCRATCH + devices::SCRATCH_BYTES, STORE_START},
+                                    {STORE_START + 0x10000, VIDEO_START}};
+  std::vector<uint8_t> bytes;
+  for (const auto& range : RANGES) {
+    const std::span<const uint8_t> view = memory.view(range[0], range[1] - range[0]);
+    bytes.insert(bytes.end(), view.begin(), view.end());
+  }
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static fuzz::FuzzPc machine("store");
+  if (size < 2) return 0;
+  const size_t imageBytes = std::min<size_t>(size - 2, data[0] | (data[1] << 8));
+  const std::string_view image(reinterpret_cast<const char*>(data + 2), imageBytes);
+  machine.writeFile("TALLYPOP.SCR", image);
+  pc::Memory& memory = machine.pc.m.memory();
+  const std::span<uint8_t> store = memory.view(STORE_START, 0x10000);
+  std::fill(store.begin(), store.end(), 0xA5);
+
+  const std::vector<uint8_t> before = Outside(memory);
+  const int16_t loaded = lifecycle::LoadScreenImage(machine.dev.files(), "TALLYPOP.SCR", memory,
+                                                    pc::Far{STORE_SEG, 0});
+  FUZZ_CHECK(loaded == 0);
+  std::span<const uint8_t> segment = std::as_const(memory).view(STORE_START, 0x10000);
+  FUZZ_CHECK(std::all_of(segment.begin() + LOADED_BYTES, segment.end(),
+                         [](uint8_t b) { return b == 0xA5; }));
+
+  uint32_t extent = std::max<uint32_t>(LOADED_BYTES, memory.read16(STORE_START));
+  const uint8_t* op = data + 2 + imageBytes;
+  const uint8_t* end = data + size;
+  for (; end - op >= static_cast<ptrdiff_t>(OP_BYTES); op += OP_BYTES) {
+    const auto signedByte = [](uint8_t b) { return static_cast<int16_t>(static_cast<int8_t>(b)); };
+    const int16_t operation = op[0] % 6;
+    const int16_t page = operation == devices::STORE_SHRINK ? int16_t(op[1] | (op[2] << 8))
+                                                            : int16_t(op[1] % 10) - 1;
+    const int16_t top = signedByte(op[3]) % 30, left = signedByte(op[4]) % 90;
+    const int16_t bottom = signedByte(op[5]) % 30, right = signedByte(op[6]) % 90;
+    const int16_t window = signedByte(op[7]) % 20;
+    const int16_t style = operation == devices::STORE_MAKE ? int16_t(op[8] << 8) : op[8] % 4;
+    int16_t status = -1;
+    machine.dev.screen().WindowStore(0x1F, STORE_SEG, operation, page, top, left, bottom, right,
+                                     window, style, status);
+    FUZZ_CHECK(status >= 0);
+    extent = std::max<uint32_t>(extent, memory.read16(STORE_START));
+  }
+  // Beyond the store's extent inside its segment nothing was written either.
+  for (uint32_t i = std::max(extent, LOADED_BYTES); i < 0x10000; ++i)
+    FUZZ_CHECK_TEXT(segment[i] == 0xA5,
+                    "store byte " + std::to_string(i) + " of " + std::to_string(extent));
+  const std::vector<uint8_t> after = Outside(memory);
+  const auto diff = std::mismatch(after.begin(), after.end(), before.begin());
+  FUZZ_CHECK_TEXT(diff.first == after.end(), std::to_string(diff.first - after.begin()));
+  return 0;
+}
