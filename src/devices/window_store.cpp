@@ -23,6 +23,17 @@ struct Store {
   void setOffset(int k, uint16_t v) { setWord(4 * k, v); }
   void setLength(int k, uint16_t v) { setWord(4 * k + 2, v); }
   uint32_t linear(uint16_t off) const { return pc::Far{seg, off}.linear(); }
+  uint32_t dataStart() const { return 4 + 4 * uint32_t(count()); }
+  // The directory and every image it names lie inside the store's size. A store read
+  // from a damaged file may say otherwise; nothing is then written by its directory.
+  bool fits() const {
+    if (dataStart() > size()) return false;
+    for (int j = 1; j <= count(); ++j) {
+      if (offset(j) != 0 && (offset(j) < dataStart() || offset(j) + length(j) > size()))
+        return false;
+    }
+    return true;
+  }
 };
 
 }  // namespace
@@ -65,7 +76,7 @@ void ScreenServices::WindowStore(int16_t frameAttr, uint16_t storeSeg, int16_t o
 
   const int k = window;
   const int n = store.count();
-  if (operation != STORE_FRAME && (k < 1 || k > n)) {
+  if (operation != STORE_FRAME && (k < 1 || k > n || !store.fits())) {
     status = STORE_BAD_WINDOW;
     return;
   }
@@ -136,6 +147,13 @@ void ScreenServices::WindowStore(int16_t frameAttr, uint16_t storeSeg, int16_t o
     case STORE_SHRINK: {
       const uint16_t m = uint16_t(std::clamp<int>(page, 0, store.length(k)));
       if (m == 0) return;
+      // The images after k move down by m and must stay clear of the directory.
+      for (int j = k + 1; j <= n; ++j) {
+        if (store.offset(j) != 0 && store.offset(j) < store.dataStart() + m) {
+          status = STORE_BAD_WINDOW;
+          return;
+        }
+      }
       store.setLength(k, uint16_t(store.length(k) - m));
       shiftLater(-int32_t(m));
       return;

@@ -2,6 +2,8 @@
 // shrinking and every error code.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "device_fixture.h"
 
 namespace devices_test {
@@ -150,6 +152,37 @@ TEST(WindowStore, ErrorCodes) {
   ASSERT_EQ(s.op(STORE_SAVE, 0, 1, 1, 1, 20, 2, 0), STORE_OK);
   EXPECT_EQ(s.op(STORE_SAVE, 0, 1, 1, 12, 41, 1, 0), STORE_TOO_BIG);
   EXPECT_EQ(s.offset(2), 972);
+}
+
+// A store read from a damaged file: a directory or an image beyond the size word, or
+// a shrink that would move an image into the directory, is refused and nothing in
+// the store's segment changes.
+TEST(WindowStore, ADamagedDirectoryIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> words;  // size, count, then (offset, length) per window
+    int16_t operation;
+    int16_t window;
+  } cases[] = {
+      {"directory beyond the size", {1024, 300, 12, 0}, STORE_SAVE, 1},
+      {"the last entry beyond a size of 65535", {65535, 16383, 16, 0}, STORE_SAVE, 16382},
+      {"image beyond the size", {1024, 2, 12, 2000, 0, 0}, STORE_RESTORE, 1},
+      {"image inside the directory", {1024, 2, 4, 8, 0, 0}, STORE_SAVE, 1},
+      {"shrink into the directory", {2048, 2, 12, 100, 20, 8}, STORE_SHRINK, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorePc s;
+    s.mem().fill(pc::Far{STORE, 0}.linear(), 0x10000, 0x5A);
+    for (size_t i = 0; i < c.words.size(); ++i)
+      s.mem().write16(pc::Far{STORE, uint16_t(2 * i)}, c.words[i]);
+    std::vector<uint8_t> before(0x10000);
+    s.mem().readBlock(pc::Far{STORE, 0}.linear(), before);
+    EXPECT_EQ(s.op(c.operation, 50, 1, 1, 2, 2, c.window, 0), STORE_BAD_WINDOW);
+    std::vector<uint8_t> after(0x10000);
+    s.mem().readBlock(pc::Far{STORE, 0}.linear(), after);
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace
