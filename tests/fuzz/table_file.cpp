@@ -1,7 +1,8 @@
 // The table file loader against a model of its rules: the data ends at the first
 // 1Ah byte; lines end with CR LF; a line whose CR LF does not fit in the reader's 512
-// bytes ends the loading, as does the 512th line; a last line without CR LF is kept
-// while it fits. Each record is the line cut or blank-filled to 29 characters.
+// bytes ends the loading, as does the 512th line, and so does a last line without CR
+// LF longer than 510. A table in UTF-8 is turned into code page 437 by its own
+// converter; each record is the line cut or blank-filled to 29 characters.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_pc.h"
 #include "lifecycle/table_file.h"
+#include "lifecycle/table_text.h"
 
 namespace {
 
@@ -25,14 +27,18 @@ std::vector<std::string> Model(std::string_view bytes) {
     const std::string_view rest = bytes.substr(at);
     const size_t end = rest.find("\r\n");
     if (end == std::string_view::npos) {
-      if (rest.size() < READER_BYTES) lines.emplace_back(rest);
+      if (rest.size() + 2 <= READER_BYTES) lines.emplace_back(rest);
       break;
     }
     if (end + 2 > READER_BYTES) break;
     lines.emplace_back(rest.substr(0, end));
     at += end + 2;
   }
-  for (std::string& line : lines) line.resize(engine::LINE_WIDTH, ' ');
+  const bool utf8 = lifecycle::IsUtf8BeyondAscii(lines);
+  for (std::string& line : lines) {
+    if (utf8) line = lifecycle::Utf8ToCp437(line);
+    line.resize(engine::LINE_WIDTH, ' ');
+  }
   return lines;
 }
 

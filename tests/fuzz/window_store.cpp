@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fill(store.begin(), store.end(), 0xA5);
 
   const std::vector<uint8_t> before = Outside(memory);
+  uint16_t bytesRead = 0;
   const int16_t loaded = lifecycle::LoadScreenImage(machine.dev.files(), "TALLYPOP.SCR", memory,
-                                                    pc::Far{STORE_SEG, 0});
-  FUZZ_CHECK(loaded == 0);
+                                                    pc::Far{STORE_SEG, 0}, bytesRead);
+  FUZZ_CHECK(loaded == 0 &&
+             bytesRead == std::min<size_t>(imageBytes, lifecycle::WINDOW_IMAGE_BYTES));
   std::span<const uint8_t> segment = std::as_const(memory).view(STORE_START, 0x10000);
   FUZZ_CHECK(std::all_of(segment.begin() + LOADED_BYTES, segment.end(),
                          [](uint8_t b) { return b == 0xA5; }));
