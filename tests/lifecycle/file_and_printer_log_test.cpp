@@ -101,6 +101,31 @@ TEST_F(OutputLog, PrinterFaultsSwitchPrintingOffAndAreLogged) {
   EXPECT_EQ(Printed(), "");
 }
 
+// The log file made read-only on the host while the calculator sleeps (the pop-up's
+// end closes it): the next step cannot open it, file logging goes off with DOS error 5
+// (access denied, shown as 261), and what was logged before stays with its end byte.
+TEST_F(OutputLog, ALogFileMadeReadOnlyBetweenPopUpsKeepsWhatWasLogged) {
+  s.FileLog = true;
+  Log("1", "+");
+  int16_t status = -1;
+  dev.files().CloseLineOutput(status);
+  ASSERT_EQ(status, 0);
+  const std::string logged = FileLine("<+>1") + "\x1A";
+  ASSERT_EQ(LogFile(), logged);
+  std::filesystem::permissions(directory + "/TALLYPOP.FIL", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  Log("2", "+");
+  EXPECT_FALSE(s.FileLog);
+  EXPECT_EQ(Row(7), Padded("<+>DOS Error: 261"));
+  EXPECT_EQ(History(s.HistoryCount), Padded("<+>DOS Error: 261"));
+  EXPECT_EQ(Display(), engine::RightJustify("2"));
+  EXPECT_EQ(dev.files().lineOutputHandle(), 0);
+  EXPECT_EQ(LogFile(), logged);
+  Log("3", "+");
+  EXPECT_EQ(Row(7), Padded("<+>3")) << "no further message";
+  EXPECT_EQ(LogFile(), logged);
+}
+
 // A printer the host cannot write to is an I/O error, whatever the reason.
 class PrinterOnTheHost : public OutputLog, public testing::WithParamInterface<const char*> {
  protected:
