@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "devices/device_services.h"
 #include "support/test_pc.h"
@@ -28,6 +29,12 @@ inline std::string FreshDirectory(std::string_view name) {
 
 struct FuzzPc {
   explicit FuzzPc(std::string_view name) : dir(FreshDirectory(name)), pc(Config(dir)) {}
+  ~FuzzPc() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  FuzzPc(const FuzzPc&) = delete;
+  FuzzPc& operator=(const FuzzPc&) = delete;
   static pc::MachineConfig Config(const std::string& dir) {
     pc::MachineConfig config;
     config.driveC = dir;

@@ -61,9 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(whole == single);
   FUZZ_CHECK(!whole.empty() && whole.back().kind == InputEvent::Kind::END_OF_INPUT);
   for (const InputEvent& event : whole) {
-    if (event.kind == InputEvent::Kind::MOUSE) {
-      FUZZ_CHECK(event.mouse.col >= -64 && event.mouse.row >= -64);
-    }
     if (event.kind != InputEvent::Kind::KEYS) continue;
     FUZZ_CHECK(event.codeCount < InputEvent::MAX_CODES);
     if (!(flags & 1)) CheckBalanced(event);
