@@ -28,22 +28,23 @@ void Gate(KernelCore& core, PopUpStart popUp) {
 }
 
 // The marker counts once the program has read every key up to it: found in
-// any slot while the buffer is empty.
+// any slot while the buffer is empty. Gives the slot's offset, or 0.
+uint16_t MarkerSlot(pc::BiosDataArea& bda) {
+  if (bda.word(pc::bda::KEY_HEAD) != bda.word(pc::bda::KEY_TAIL)) return 0;
+  for (uint16_t slot = pc::bda::KEY_BUFFER; slot < pc::bda::KEY_BUFFER_END; slot += 2)
+    if (bda.word(slot) == MARKER_KEY) return slot;
+  return 0;
+}
+
 bool TakeMarkerKey(KernelCore& core) {
   pc::Machine& machine = core.machine;
   pc::BiosDataArea& bda = machine.bios().dataArea();
   const bool enabled = machine.interruptsEnabled();
   machine.cli();
-  bool found = false;
-  if (bda.word(pc::bda::KEY_HEAD) == bda.word(pc::bda::KEY_TAIL))
-    for (uint16_t slot = pc::bda::KEY_BUFFER; slot < pc::bda::KEY_BUFFER_END; slot += 2)
-      if (bda.word(slot) == MARKER_KEY) {
-        bda.setWord(slot, 0);
-        found = true;
-        break;
-      }
+  const uint16_t slot = MarkerSlot(bda);
+  if (slot != 0) bda.setWord(slot, 0);
   if (enabled) machine.sti();
-  return found;
+  return slot != 0;
 }
 
 uint8_t InDos(KernelCore& core) {
@@ -96,6 +97,33 @@ void IdleInterrupt(KernelCore& core, pc::Regs& regs, PopUpStart popUp) {
   }
   a.request = 0;
   Gate(core, popUp);
+}
+
+pc::TickCatchUp TimerCatchUp(pc::Machine& machine, uint16_t kernelSegment) {
+  return {.ticksUntilDue = [m = &machine, kernelSegment]() -> uint64_t {
+            const ActivationState& a = KernelCore(*m, kernelSegment).data.activation;
+            if (a.request) return 1;
+            // Each settle tick only counts down; the tick after the last one
+            // looks for the marker key.
+            if (MarkerSlot(m->bios().dataArea()) != 0) return uint64_t(a.settleTicks) + 1;
+            return pc::TICKS_NEVER_DUE;
+          },
+          .catchUp =
+              [m = &machine, kernelSegment](uint64_t count) {
+                ActivationState& a = KernelCore(*m, kernelSegment).data.activation;
+                a.settleTicks = uint16_t(count >= a.settleTicks ? 0 : a.settleTicks - count);
+              },
+          .passesTo = [m = &machine,
+                       kernelSegment] { return KernelCore(*m, kernelSegment).data.previous08; }};
+}
+
+pc::TickCatchUp IdleCatchUp(pc::Machine& machine, uint16_t kernelSegment) {
+  return {.ticksUntilDue = [m = &machine, kernelSegment]() -> uint64_t {
+            return KernelCore(*m, kernelSegment).data.activation.request ? 1 : pc::TICKS_NEVER_DUE;
+          },
+          .catchUp = [](uint64_t) {},
+          .passesTo = [m = &machine,
+                       kernelSegment] { return KernelCore(*m, kernelSegment).data.previous28; }};
 }
 
 void DiskInterrupt(KernelCore& core, pc::Regs& regs, pc::Far previous) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernel/kernel_core.h"
+#include "pc/tick_catch_up.h"
 
 namespace kernel {
 
@@ -20,6 +21,12 @@ using PopUpStart = void (*)(pc::Machine& machine, uint16_t kernelSegment);
 
 void TimerInterrupt(KernelCore& core, pc::Regs& regs, PopUpStart popUp);
 void IdleInterrupt(KernelCore& core, pc::Regs& regs, PopUpStart popUp);
+// How many ticks the idle machine may let pass unseen by the timer and idle
+// handlers: with no request pending they only count down the settle ticks
+// (and look for a marker key that can only arrive with input, which wakes
+// the machine anyway), so a sleeping TALLYPOP costs no wake-ups.
+pc::TickCatchUp TimerCatchUp(pc::Machine& machine, uint16_t kernelSegment);
+pc::TickCatchUp IdleCatchUp(pc::Machine& machine, uint16_t kernelSegment);
 // The disk calls that hold a pop-up back: the BIOS disk (13h) and the
 // absolute disk read and write (25h, 26h).
 void DiskInterrupt(KernelCore& core, pc::Regs& regs, pc::Far previous);

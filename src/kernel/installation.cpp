@@ -66,11 +66,13 @@ void AbsoluteWrite(KernelCore& core, pc::Regs& regs) {
 void Kernel::placeHandlers() {
   const uint16_t seg = kernelSegment();
   Place(machine_, seg, HandlerSlot::KEYBOARD, KeyboardInterrupt);
-  Place(machine_, seg, HandlerSlot::TIMER, Timer);
+  machine_.declareTickCatchUp(Place(machine_, seg, HandlerSlot::TIMER, Timer),
+                              TimerCatchUp(machine_, seg));
   Place(machine_, seg, HandlerSlot::DISK_BIOS, DiskBios);
   Place(machine_, seg, HandlerSlot::ABSOLUTE_READ, AbsoluteRead);
   Place(machine_, seg, HandlerSlot::ABSOLUTE_WRITE, AbsoluteWrite);
-  Place(machine_, seg, HandlerSlot::DOS_IDLE, Idle);
+  machine_.declareTickCatchUp(Place(machine_, seg, HandlerSlot::DOS_IDLE, Idle),
+                              IdleCatchUp(machine_, seg));
   Place(machine_, seg, HandlerSlot::RESIDENT_SERVICE, ResidentService);
   Place(machine_, seg, HandlerSlot::CRITICAL_ERROR, CriticalErrorHandler);
   Place(machine_, seg, HandlerSlot::CTRL_BREAK, CtrlBreakHandler);
