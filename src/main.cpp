@@ -21,6 +21,7 @@
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
+#include "kernel/resident_service.h"
 #include "lifecycle/data_directory.h"
 #include "lifecycle/program_registration.h"
 #include "lifecycle/swap_option.h"
@@ -227,6 +228,8 @@ int RunCalculator(const Options& options) {
       machine.mouse().hostEvent(uint16_t(event.col), uint16_t(event.row), buttons);
     });
     result = machine.run();
+    // A TALLYPOP still asleep when the machine ends leaves no swap files behind.
+    if (resident || bridged || options.machine) kernel::DeleteSleepingSwapFiles(machine);
     gone = terminal.terminalGone();
     if (!gone) terminal.draw();
     screen = ScreenText(machine);

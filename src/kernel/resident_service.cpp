@@ -76,4 +76,18 @@ void RemoveByRequest(KernelCore& core) {
   throw pc::MachineFault("the requesting program did not end after the removal");
 }
 
+void DeleteSleepingSwapFiles(pc::Machine& machine) {
+  constexpr int MOST_COPIES = 16;  // a damaged chain ends the walk
+  pc::Far at = machine.vector(0x66);
+  for (int copy = 0; copy < MOST_COPIES && at.seg != 0; ++copy) {
+    if (at.off != HandlerOffset(HandlerSlot::RESIDENT_SERVICE)) return;
+    KernelCore core(machine, at.seg);
+    if (core.data.settings.parking == ParkingMode::DISK && core.data.swap.active) {
+      DeleteSwapFiles(core);
+      core.data.swap.active = false;
+    }
+    at = core.data.records.savedVector66;
+  }
+}
+
 }  // namespace kernel
