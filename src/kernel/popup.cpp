@@ -111,6 +111,11 @@ void UnmaskTimerAndKeyboard(KernelCore& core) {
   core.machine.ports().out(PIC_MASK_PORT, core.data.savedPicMask);
 }
 
+void ForceTimerAndKeyboardOn(KernelCore& core) {
+  pc::PortBus& ports = core.machine.ports();
+  ports.out(PIC_MASK_PORT, uint8_t(ports.in(PIC_MASK_PORT) & ~TIMER_AND_KEYBOARD));
+}
+
 void PopUp(pc::Machine& machine, uint16_t kernelSegment) {
   KernelCore core(machine, kernelSegment);
   ResidentData& d = core.data;

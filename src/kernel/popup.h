@@ -22,5 +22,8 @@ void SleepAgain(KernelCore& core);
 // IRQ 0 and IRQ 1 masked at the interrupt controller around the swaps.
 void MaskTimerAndKeyboard(KernelCore& core);
 void UnmaskTimerAndKeyboard(KernelCore& core);
+// Unmasks the timer and the keyboard whatever the mask was: a swap that failed
+// between the two calls above must not leave the machine without them.
+void ForceTimerAndKeyboardOn(KernelCore& core);
 
 }  // namespace kernel

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/popup.h"
 #include "kernel/resident_service.h"
 #include "kernel/vector_set.h"
 #include "pc/machine_fault.h"
@@ -34,13 +35,18 @@ void FatalSwapError(KernelCore& core) {
   // The process ends with exit code 0 as DOS sees it; the host still reports
   // the failure.
   machine.reportFailure(std::string(FAILURE));
+  ForceTimerAndKeyboardOn(core);
   if (core.data.activation.dosBusyPopUp == 0) {
     InstallVectorSet(machine, core.data.records.startVectorSet);
     ReleaseProgramMemory(core);
     Dos(machine, 0x4C00);
   } else {
     // DOS still runs the interrupted program: it ends through the
-    // terminate call at the start of the resident program's PSP.
+    // terminate call at the start of the resident program's PSP. The
+    // vectors go back first: the calculator's own set refuses every DOS call
+    // of a busy pop-up, so the program that goes on (the command line) would
+    // find DOS refusing it for good. The memory stays with DOS busy.
+    InstallVectorSet(machine, core.data.records.startVectorSet);
     pc::Regs end;
     machine.int86(0x20, end);
   }

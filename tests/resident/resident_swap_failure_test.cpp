@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "pc/ems.h"
 #include "resident/resident_machine.h"
 
 namespace resident_test {
@@ -67,6 +68,40 @@ TEST(ResidentSwapFailure, SleepsThatSwapWellReportNothing) {
     EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
     EXPECT_EQ(r.pc.m.reportedFailure(), "");
   }
+}
+
+}  // namespace
+}  // namespace resident_test
+
+namespace resident_test {
+namespace {
+
+// Expanded memory that fails while DOS is busy: the interrupted program is
+// ended, the prompt comes back and works, and the failure is still the host's
+// to report when the machine ends.
+TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosIsReportedAtTheEnd) {
+  ResidentMachine r;
+  r.Boot("EMS");
+  r.pc.type("DOSBUSY 3\r");
+  r.pc.runTicks(40);  // DOSBUSY is inside DOS
+  r.pc.m.ems().failNext(pc::EmsStatus::INTERNAL_ERROR);
+  r.pc.press(support::scan::RIGHT_SHIFT);
+  r.pc.tap(support::scan::SPACE);
+  r.pc.release(support::scan::RIGHT_SHIFT);
+  r.pc.runTicks(12);
+  r.pc.runUntilIdle();
+  EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
+  EXPECT_FALSE(r.Shows("DOSBUSY: done")) << "the interrupted program is abandoned";
+  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  // The command line works again, with the keyboard and DOS's own vectors;
+  // TALLYPOP is out of them.
+  r.Enter("VER");
+  EXPECT_TRUE(r.Shows("DOS Version")) << r.Screen();
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown());
+  r.Keys("\b");
+  EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
+  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
 }
 
 }  // namespace
