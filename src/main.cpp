@@ -18,6 +18,7 @@
 #include "console/color_mode.h"
 #include "console/host_program.h"
 #include "console/machine_console.h"
+#include "console/resident_socket.h"
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "kernel/kernel.h"
@@ -25,6 +26,7 @@
 #include "lifecycle/data_directory.h"
 #include "lifecycle/program_registration.h"
 #include "lifecycle/swap_option.h"
+#include "lifecycle/tallypop.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
@@ -54,6 +56,7 @@ struct Options {
   bool mono = false;
   bool machine = false;  // boot to the command interpreter instead of the calculator
   bool pcPointer = false;
+  bool remove = false;  // ask the resident copy that runs this command to leave memory
   std::string lpt1;
   std::string tail;
   std::vector<std::string> command;  // after "--": a host command run under the bridge
@@ -62,6 +65,7 @@ struct Options {
 void PrintUsage(std::ostream& out) {
   out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [--pc-pointer] [EMS | DISK | DOS]\n"
          "       tallypop [--mono] [--lpt1 PATH] EMS | DISK | DOS -- COMMAND [ARG...]\n"
+         "       tallypop --remove\n"
          "       tallypop --help | --version\n";
 }
 
@@ -84,6 +88,7 @@ void PrintHelp(std::ostream& out) {
          "                machine as its program, with TALLYPOP resident over it; the\n"
          "                machine ends when the command does, with its exit status\n"
          "  HOST at the machine's prompt runs $SHELL (or /bin/sh) there the same way.\n"
+         "  --remove      inside such a command: take the resident TALLYPOP out of memory\n"
          "  -h, --help    show this help and exit\n"
          "  --version     show the name and version and exit\n"
          "\n"
@@ -113,6 +118,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.machine = true;
     } else if (arg == "--pc-pointer") {
       options.pcPointer = true;
+    } else if (arg == "--remove") {
+      options.remove = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -176,6 +183,43 @@ std::string PastedText(pc::Machine& machine) {
   return text;
 }
 
+// The address of the resident machine whose command this process runs in, or empty.
+std::string ResidentAddress() {
+  const char* address = std::getenv(std::string(console::RESIDENT_SOCKET_ENV).c_str());
+  return address ? address : "";
+}
+
+// Inside a command a resident machine runs, a TALLYPOP to park is the second
+// copy: the resident one says so through its socket. Nullopt when there is no
+// resident copy to ask (the program then runs here).
+std::optional<int> RefusedAsSecondCopy() {
+  const std::string address = ResidentAddress();
+  if (address.empty()) return std::nullopt;
+  const auto answer = console::AskResident(address, console::ASK_PRESENT);
+  if (answer != console::ANSWER_INSTALLED) return std::nullopt;
+  std::cerr << lifecycle::PROGRAM_NAME << " Already Installed in Memory.\n"
+            << lifecycle::AWAKEN_HINT << "\n";
+  return lifecycle::EXIT_STOPPED;
+}
+
+// --remove: the resident copy that runs this command leaves memory.
+int RemoveResident() {
+  const std::string address = ResidentAddress();
+  const auto answer =
+      address.empty() ? std::nullopt : console::AskResident(address, console::ASK_REMOVE);
+  if (answer == console::ANSWER_REMOVED) {
+    std::cout << lifecycle::PROGRAM_NAME << " removed from memory.\n";
+    return 0;
+  }
+  if (!answer)
+    std::cerr << "tallypop: --remove works inside a command that a resident TALLYPOP runs\n";
+  else if (answer == console::ANSWER_ABSENT)
+    std::cerr << "tallypop: TALLYPOP is not resident\n";
+  else
+    std::cerr << "tallypop: TALLYPOP did not leave memory\n";
+  return EXIT_START_FAILURE;
+}
+
 int RunCalculator(const Options& options) {
   const console::ColorMode colorMode =
       console::DetectColorMode(std::getenv("TERM"), std::getenv("COLORTERM"));
@@ -194,13 +238,29 @@ int RunCalculator(const Options& options) {
   const bool bridged = !options.command.empty();
   if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
   config.mousePointerPainted = options.pcPointer;
+  // A resident machine serves the processes its commands start; without the
+  // socket it still runs, and says why afterwards.
+  std::optional<console::ResidentSocket> service;
+  std::string serviceProblem;
+  std::vector<std::string> commandEnv;
+  if (resident) {
+    try {
+      service.emplace(std::getenv("XDG_RUNTIME_DIR"));
+      commandEnv.push_back(std::string(console::RESIDENT_SOCKET_ENV) + "=" + service->path());
+    } catch (const std::runtime_error& error) {
+      serviceProblem = error.what();
+    }
+  }
+  console::ResidentSocket* serving = service ? &*service : nullptr;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine);
   shell::RegisterMachinePrograms(machine);
-  console::RegisterHostProgram(machine);
+  console::RegisterHostProgram(machine, commandEnv, serving);
   if (bridged) {
     console::HostCommand command;
     command.argv = options.command;
+    command.env = commandEnv;
+    command.resident = serving;
     command.firstProgram = "TALLYPOP";
     command.firstTail = " " + option;
     machine.dos().registerProgram(std::string(BRIDGED_COMMAND), [command](pc::Process& process) {
@@ -239,6 +299,7 @@ int RunCalculator(const Options& options) {
   // a failure here.
   const std::string& failure = machine.reportedFailure();
   if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
+  if (!serviceProblem.empty()) std::cerr << "tallypop: " << serviceProblem << "\n";
   if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
   if (!failure.empty()) return EXIT_PROGRAM_FAILED;
   if (bridged) return result.exitCode;
@@ -262,6 +323,16 @@ int main(int argc, char** argv) {
     PrintUsage(std::cerr);
     return EXIT_USAGE;
   }
+  if (options->remove) {
+    if (!options->tail.empty() || !options->command.empty()) {
+      std::cerr << "tallypop: --remove takes nothing else\n";
+      PrintUsage(std::cerr);
+      return EXIT_USAGE;
+    }
+    return RemoveResident();
+  }
+  if (!lifecycle::SwapOptionOfTail(options->tail).empty())
+    if (const std::optional<int> refused = RefusedAsSecondCopy()) return *refused;
   if (!options->lpt1.empty()) {
     if (const std::string problem = PrinterPathProblem(options->lpt1); !problem.empty()) {
       std::cerr << "tallypop: --lpt1 " << options->lpt1 << ": " << problem << "\n";

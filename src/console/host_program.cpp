@@ -6,6 +6,7 @@
 #include "console/child_keys.h"
 #include "console/child_screen.h"
 #include "console/pty_child.h"
+#include "console/resident_socket.h"
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/video.h"
 #include "pc/dos/dos.h"
@@ -28,6 +29,11 @@ constexpr uint16_t EXEC_NAME = 0x100, EXEC_TAIL = 0x180, EXEC_BLOCK = 0x200;
 constexpr uint16_t FIRST_FCB = 0x5C, SECOND_FCB = 0x6C;
 constexpr size_t TAIL_MAX = 126;
 constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
+// The resident program's interrupt 66h: its presence query, and the program that removes it.
+constexpr uint8_t RESIDENT_SERVICE = 0x66;
+constexpr uint16_t PRESENCE_QUERY = 0xFFFF;
+constexpr uint16_t TALLYPOP_ID = 7667;
+constexpr std::string_view REMOVER = "TPREMOVE";
 
 pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
@@ -54,17 +60,35 @@ std::span<uint8_t> ActivePage(pc::Memory& memory) {
   return memory.view(base, TEXT_WINDOW_BYTES - offset);
 }
 
+bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail);
+
+// Whether a resident TALLYPOP answers the interrupt 66h presence query.
+bool TallypopResident(pc::Machine& machine) {
+  if (machine.vector(RESIDENT_SERVICE).seg == 0) return false;
+  pc::Regs query;
+  query.ax = PRESENCE_QUERY;
+  query.bx = TALLYPOP_ID;
+  machine.int86(RESIDENT_SERVICE, query);
+  return query.carry();
+}
+
 class Bridge {
  public:
   Bridge(pc::Process& process, const HostCommand& command)
-      : machine_(*process.machine),
+      : process_(process),
+        resident_(command.resident),
+        machine_(*process.machine),
         size_(TextSize(machine_.memory())),
         child_(command.argv, size_, command.env),
         screen_(size_, [this](std::string_view bytes) { child_.write(bytes); }) {
     shape_ = machine_.memory().read16(Bda(pc::bda::CURSOR_END));
     machine_.watchHostFd(child_.fd(), machine_.currentTask());
+    if (resident_) machine_.watchHostFd(resident_->fd(), machine_.currentTask());
   }
-  ~Bridge() { machine_.unwatchHostFd(child_.fd()); }
+  ~Bridge() {
+    machine_.unwatchHostFd(child_.fd());
+    if (resident_) machine_.unwatchHostFd(resident_->fd());
+  }
 
   int run() {
     bool open = true;
@@ -77,6 +101,8 @@ class Bridge {
       show(all);
       all = false;
       if (!open || child_.ended()) break;
+      if (resident_) all = serveResident();
+      if (all) continue;
       sendKeys();
       machine_.halt(pc::HaltReason::INPUT);  // the command's output, a key or a tick
     }
@@ -92,6 +118,21 @@ class Bridge {
   }
 
  private:
+  // Answers the processes that ask for the resident copy; true when the
+  // screen must be drawn again (the removal wrote on it).
+  bool serveResident() {
+    bool drawn = false;
+    resident_->serve([&](std::string_view request) -> std::string {
+      if (!TallypopResident(machine_)) return std::string(ANSWER_ABSENT);
+      if (request == ASK_PRESENT) return std::string(ANSWER_INSTALLED);
+      if (request != ASK_REMOVE) return "?";
+      drawn = true;
+      RunProgram(process_, std::string(REMOVER), "");
+      return std::string(TallypopResident(machine_) ? ANSWER_KEPT : ANSWER_REMOVED);
+    });
+    return drawn;
+  }
+
   pc::Regs video(pc::Regs r) {
     machine_.int86(0x10, r);
     return r;
@@ -154,6 +195,8 @@ class Bridge {
     }
   }
 
+  pc::Process& process_;
+  ResidentSocket* resident_;
   pc::Machine& machine_;
   PtySize size_;
   PtyChild child_;
@@ -224,7 +267,7 @@ int RunHostCommand(pc::Process& process, const HostCommand& command) {
   }
 }
 
-int HostMain(pc::Process& process, const std::vector<std::string>& env) {
+int HostMain(pc::Process& process, const std::vector<std::string>& env, ResidentSocket* resident) {
   const char* shell = std::getenv("SHELL");
   HostCommand command;
   command.argv.push_back(shell && *shell ? shell : "/bin/sh");
@@ -235,12 +278,15 @@ int HostMain(pc::Process& process, const std::vector<std::string>& env) {
     command.argv.push_back(tail);
   }
   command.env = env;
+  command.resident = resident;
   return RunHostCommand(process, command);
 }
 
-void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env) {
-  machine.dos().registerProgram(
-      "HOST", [env = std::move(env)](pc::Process& process) { return HostMain(process, env); });
+void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env,
+                         ResidentSocket* resident) {
+  machine.dos().registerProgram("HOST", [env = std::move(env), resident](pc::Process& process) {
+    return HostMain(process, env, resident);
+  });
 }
 
 }  // namespace console

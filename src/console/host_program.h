@@ -14,6 +14,8 @@
 
 namespace console {
 
+class ResidentSocket;
+
 struct HostCommand {
   std::vector<std::string> argv;
   std::vector<std::string> env;  // "NAME=value" added to the command's environment
@@ -21,15 +23,20 @@ struct HostCommand {
   // command interpreter would run it; empty for none.
   std::string firstProgram;
   std::string firstTail;
+  // The resident machine's service, answered while the command runs; null for none.
+  ResidentSocket* resident = nullptr;
 };
 
 int RunHostCommand(pc::Process& process, const HostCommand& command);
 
 // HOST [command line]: the user's $SHELL (else /bin/sh), or that shell
 // running the command line given.
-int HostMain(pc::Process& process, const std::vector<std::string>& env);
+int HostMain(pc::Process& process, const std::vector<std::string>& env,
+             ResidentSocket* resident = nullptr);
 
-// Registers HOST with the machine's DOS; `env` goes to every command it starts.
-void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env = {});
+// Registers HOST with the machine's DOS; `env` goes to every command it starts,
+// and `resident` (if any) is answered while it runs.
+void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env = {},
+                         ResidentSocket* resident = nullptr);
 
 }  // namespace console

@@ -37,6 +37,23 @@ int gPipe[2] = {-1, -1};
 struct sigaction gPrevious[MAX_SIGNAL] = {};
 bool gReplaced[MAX_SIGNAL] = {};
 std::terminate_handler gPreviousTerminate = nullptr;
+// What SetEmergencyRemoval named; removed by RemoveNamed.
+std::array<char, 256> gRemovePath{};
+std::array<char, 256> gRemoveDir{};
+
+void RemoveNamed() {
+  if (gRemovePath[0] != '\0') unlink(gRemovePath.data());
+  if (gRemoveDir[0] != '\0') rmdir(gRemoveDir.data());
+}
+
+void CopyName(std::array<char, 256>& into, const char* name) {
+  // The first byte goes in last, so that a handler sees the whole name or none.
+  const size_t length = std::min(std::strlen(name), into.size() - 1);
+  into[0] = '\0';
+  if (length > 1) std::memcpy(into.data() + 1, name + 1, length - 1);
+  into[length] = '\0';
+  if (length > 0) into[0] = name[0];
+}
 
 void Post(char what) {
   int saved = errno;
@@ -65,12 +82,14 @@ void OnEnding(int sig, siginfo_t* info, void*) {
   if (sig == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid())
     return;
   EmergencyRestore();
+  RemoveNamed();
   _exit(128 + sig);
 }
 
 void OnCrash(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   EmergencyRestore();
+  RemoveNamed();
   sigaction(sig, &gPrevious[sig], nullptr);
   // A fault raised by an instruction comes again when the handler returns, now to
   // the previous handler; a sent one is sent again.
@@ -80,6 +99,7 @@ void OnCrash(int sig, siginfo_t* info, void*) {
 
 void OnTerminate() {
   EmergencyRestore();
+  RemoveNamed();
   if (gPreviousTerminate) gPreviousTerminate();
   std::abort();
 }
@@ -152,6 +172,12 @@ void SetRestoreSequence(std::string_view restoreSequence) {
 
 int PipeReadFd() {
   return gPipe[0];
+}
+
+void SetEmergencyRemoval(const char* path, const char* dir) {
+  gRemovePath[0] = '\0';
+  CopyName(gRemoveDir, dir);
+  CopyName(gRemovePath, path);
 }
 
 void SetRawMode(bool raw) {

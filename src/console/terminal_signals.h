@@ -33,6 +33,9 @@ int PipeReadFd();
 // Writes the restore sequence and puts the saved terminal modes back. Safe in a
 // signal handler and idempotent until the session re-enters raw mode.
 void EmergencyRestore();
+// A socket (and its private directory, or "") that an ending signal or a crash
+// removes before the process goes; "" for none. Paths up to 255 bytes.
+void SetEmergencyRemoval(const char* path, const char* dir);
 // Whether the terminal is in raw mode now, i.e. whether an emergency restore has work.
 void SetRawMode(bool raw);
 

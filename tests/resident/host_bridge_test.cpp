@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/host_program.h"
+#include "console/resident_socket.h"
 #include "resident/resident_machine.h"
 #include "support/host_wait.h"
 
@@ -71,6 +72,53 @@ TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {
   for (int row = 1; row <= 23; ++row)
     EXPECT_EQ(r.pc.text(row, 1, 6), std::to_string(19977 + row) + " ") << r.Screen();
   EXPECT_EQ(r.pc.text(24, 1, 3), "END");
+}
+
+// The resident machine's socket, in the environment of what HOST starts: the
+// real program started there asks the resident copy through it.
+struct HostWithService : ResidentMachine {
+  support::TempDir runtime;
+  console::ResidentSocket service{runtime.path().c_str()};
+  const std::string program = TALLYPOP_BINARY_DIR "/tallypop";
+
+  HostWithService() {
+    setenv("SHELL", "/bin/sh", 1);
+    console::RegisterHostProgram(
+        pc.m, {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()}, &service);
+    Boot("EMS");
+  }
+  support::HostRun Until(const std::string& text) {
+    return support::RunUntil(pc, [&] { return Shows(text); });
+  }
+};
+
+TEST(HostBridge, ASecondTallypopInsideIsRefusedThroughTheSocket) {
+  HostWithService r;
+  r.Enter("HOST " + r.program + " disk; echo status:$?; read x");
+  ASSERT_TRUE(r.Until("status:").done) << r.Screen();
+  EXPECT_TRUE(r.Shows("TALLYPOP Already Installed in Memory.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("Use <Right Shift> + <SpaceBar> Key Combination to Awaken.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("status:1")) << r.Screen();
+  r.pc.type("\r");
+  EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();
+  r.HotKey();  // the resident copy is still there
+  EXPECT_TRUE(r.CalculatorShown()) << r.Screen();
+}
+
+TEST(HostBridge, TheRemovalRequestTravelsThroughTheSocket) {
+  HostWithService r;
+  r.Enter("HOST " + r.program + " --remove; echo first:$?; " + r.program +
+          " --remove; echo second:$?; read x");
+  ASSERT_TRUE(r.Until("second:").done) << r.Screen();
+  EXPECT_TRUE(r.Shows("TALLYPOP removed from memory.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("first:0")) << r.Screen();
+  EXPECT_TRUE(r.Shows("TALLYPOP is not resident")) << r.Screen();
+  EXPECT_TRUE(r.Shows("second:1")) << r.Screen();
+  // Once removed, a copy to park inside is no second copy: it would run there.
+  r.pc.type("\r");
+  ASSERT_TRUE(r.Until("C:\\>").done) << r.Screen();
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown()) << r.Screen();
 }
 
 }  // namespace
