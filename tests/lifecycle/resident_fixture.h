@@ -124,13 +124,7 @@ class ResidentPc : public ProgramPc {
     pc.runUntilIdle();
   }
   // A click of the left button on a cell (rows and columns from 1).
-  void Click(int row, int col) {
-    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), pc::MOUSE_LEFT);
-    pc.runTicks(2);
-    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), 0);
-    pc.runTicks(2);
-    pc.runUntilIdle();
-  }
+  void Click(int row, int col) { pc.click(row, col); }
   void ClickRemove() { Click(11, 34); }
   void ClickPaste() { Click(12, 42); }
   // The resident TALLYPOP's PSP, 0 when none is resident. (While it is

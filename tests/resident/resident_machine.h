@@ -63,13 +63,7 @@ class ResidentMachine {
     pc.tap(support::scan::ESC);
     pc.runUntilIdle();
   }
-  void Click(int row, int col) {
-    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), pc::MOUSE_LEFT);
-    pc.runTicks(2);
-    pc.m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), 0);
-    pc.runTicks(2);
-    pc.runUntilIdle();
-  }
+  void Click(int row, int col) { pc.click(row, col); }
   bool CalculatorShown() { return pc.text(4, 42, 3) == "Deg"; }
   std::string Display() { return pc.text(3, 12, 25); }
   // The whole screen, one line a row.

@@ -25,6 +25,7 @@
 #include "pc/bios/key_table.h"
 #include "pc/bios/video.h"
 #include "pc/machine.h"
+#include "pc/mouse.h"
 
 namespace support {
 
@@ -137,6 +138,15 @@ class TestPc {
   }
 
   // Mouse events go through the mouse driver; m.mouse() is the seam.
+  // A left click on a cell (rows and columns from 1): pressed for two ticks,
+  // released for two, then run until idle.
+  void click(int row, int col) {
+    m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), pc::MOUSE_LEFT);
+    runTicks(2);
+    m.mouse().hostEvent(uint16_t(col - 1), uint16_t(row - 1), 0);
+    runTicks(2);
+    runUntilIdle();
+  }
 
   // The screen: cells of a page (the active one by default) of the text mode.
   uint8_t activePage() { return memory().read8(pc::Far{pc::BDA_SEGMENT, pc::bda::ACTIVE_PAGE}); }
