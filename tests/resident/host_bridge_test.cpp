@@ -75,14 +75,16 @@ TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {
 }
 
 // The resident machine's socket, in the environment of what HOST starts: the
-// real program started there asks the resident copy through it.
+// real program started there asks the resident copy through it. The program is
+// named through $TP: a command line holds 127 characters, and a deep build
+// directory would cut the command short.
 struct HostWithService : ResidentMachine {
   support::TempDir runtime;
   console::ResidentSocket service{runtime.path().c_str()};
-  const std::string program = TALLYPOP_BINARY_DIR "/tallypop";
 
   HostWithService() {
     setenv("SHELL", "/bin/sh", 1);
+    setenv("TP", TALLYPOP_BINARY_DIR "/tallypop", 1);
     console::RegisterHostProgram(
         pc.m, {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()}, &service);
     Boot("EMS");
@@ -94,7 +96,7 @@ struct HostWithService : ResidentMachine {
 
 TEST(HostBridge, ASecondTallypopInsideIsRefusedThroughTheSocket) {
   HostWithService r;
-  r.Enter("HOST " + r.program + " disk; echo status:$?; read x");
+  r.Enter("HOST $TP disk; echo status:$?; read x");
   ASSERT_TRUE(r.Until("status:").done) << r.Screen();
   EXPECT_TRUE(r.Shows("TALLYPOP Already Installed in Memory.")) << r.Screen();
   EXPECT_TRUE(r.Shows("Use <Right Shift> + <SpaceBar> Key Combination to Awaken.")) << r.Screen();
@@ -107,8 +109,7 @@ TEST(HostBridge, ASecondTallypopInsideIsRefusedThroughTheSocket) {
 
 TEST(HostBridge, TheRemovalRequestTravelsThroughTheSocket) {
   HostWithService r;
-  r.Enter("HOST " + r.program + " --remove; echo first:$?; " + r.program +
-          " --remove; echo second:$?; read x");
+  r.Enter("HOST $TP --remove; echo first:$?; $TP --remove; echo second:$?; read x");
   ASSERT_TRUE(r.Until("second:").done) << r.Screen();
   EXPECT_TRUE(r.Shows("TALLYPOP removed from memory.")) << r.Screen();
   EXPECT_TRUE(r.Shows("first:0")) << r.Screen();
