@@ -19,8 +19,11 @@ constexpr uint8_t ANSWER_FAIL = 3;
 constexpr uint16_t CTRL_BREAK_KEY = 0x00FF;
 constexpr uint16_t BEEP_DIVISOR = 0xFAFA;
 
+// A refused call fails as DOS fails one, with the code in the whole of AX: the
+// caller reads AX as the error, and the function number left in AH would make
+// it a code that DOS never gives.
 void Refuse(pc::Regs& regs) {
-  regs.setAl(RefusedCallCode(regs.ah()));
+  regs.ax = RefusedCallCode(regs.ah());
   regs.setCarry(true);
 }
 

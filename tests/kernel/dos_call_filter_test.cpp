@@ -91,8 +91,8 @@ TEST_F(Filter, LoadAndStayResidentAreAlwaysRefused) {
   for (const uint16_t ax : {0x4B00, 0x3100}) {
     const pc::Regs answer = Call(ax);
     EXPECT_TRUE(answer.carry());
-    EXPECT_EQ(answer.al(), 0x08 * (ax == 0x4B00) + 0x01 * (ax == 0x3100));
-    EXPECT_EQ(answer.ah(), ax >> 8) << "AH is left as it was";
+    EXPECT_EQ(answer.ax, 0x08 * (ax == 0x4B00) + 0x01 * (ax == 0x3100))
+        << "the code is the whole of AX, as DOS gives its error codes";
   }
 }
 
@@ -112,17 +112,17 @@ TEST_F(Filter, WithDosBusyEveryOtherCallFailsWithItsCode) {
   r.data().activation.dosBusyPopUp = 1;
   const pc::Regs open = Open("C:\\ANY");
   EXPECT_TRUE(open.carry());
-  EXPECT_EQ(open.al(), 0x05);
+  EXPECT_EQ(open.ax, 0x05);
   const pc::Regs date = Call(0x2A00);
   EXPECT_TRUE(date.carry());
-  EXPECT_EQ(date.al(), 0x07);
+  EXPECT_EQ(date.ax, 0x07);
 }
 
 TEST_F(Filter, FromTheIdleCallOnlyTheConsoleFunctionsFail) {
   r.data().activation.idlePopUp = 1;
   const pc::Regs status = Call(0x0B00);
   EXPECT_TRUE(status.carry());
-  EXPECT_EQ(status.al(), 0x01);
+  EXPECT_EQ(status.ax, 0x01);
   const pc::Regs open = Open("C:\\NONE");
   EXPECT_TRUE(open.carry());
   EXPECT_EQ(open.al(), 0x02) << "file calls reach DOS, which answers file not found";
