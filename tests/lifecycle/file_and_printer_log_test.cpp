@@ -1,7 +1,12 @@
 // Logging to the log file and the printer, and what a failed write does.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -142,6 +147,83 @@ TEST_P(PrinterOnTheHost, FailsWithAnIoError) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, PrinterOnTheHost,
                          testing::Values("missing/lpt1", "lpt1.dir", "/dev/full"));
+
+// A printer on a pipe that goes away in the middle of a line: its reader closes
+// (the write fails) or stops reading (the pipe fills). Printing goes off with
+// the printer's message at once, the characters before stay printed, and the
+// log file and the tape keep every line.
+class PrinterGoingAway : public OutputLog {
+ protected:
+  static constexpr int SENT_BEFORE = 5;  // characters of the line that get through
+  PrinterGoingAway() : OutputLog(0, FreshDirectory(), "lpt1.pipe") {
+    const std::string pipe = directory + "/lpt1.pipe";
+    EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reader, 0);
+  }
+  ~PrinterGoingAway() override {
+    if (reader >= 0) close(reader);
+  }
+  std::string Drain() {
+    std::string got;
+    char buffer[8192];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+    return got;
+  }
+  // Runs `fault` before the printer takes character number SENT_BEFORE + 1.
+  void BeforeCharacter(std::function<void()> fault) {
+    const pc::Far bios = m.vector(0x17);
+    m.setVector(0x17, m.romRoutine([this, bios, fault, printed = 0](pc::Regs& r) mutable {
+      if (r.ah() == 0x00 && printed++ == SENT_BEFORE) fault();
+      m.callInterrupt(bios, r);
+    }));
+  }
+  void LogTwoSteps(const char* message) {
+    s.FileLog = true;
+    s.PrinterLog = true;
+    Log("42", "+");
+    EXPECT_FALSE(s.PrinterLog);
+    EXPECT_TRUE(s.FileLog);
+    EXPECT_EQ(Row(6), Padded("<+>42"));
+    EXPECT_EQ(Row(7), Padded(std::string("<+>") + message));
+    EXPECT_EQ(History(s.HistoryCount - 1), Padded("<+>42"));
+    EXPECT_EQ(History(s.HistoryCount), Padded(std::string("<+>") + message));
+    Log("43", "+");
+    EXPECT_EQ(Row(7), Padded("<+>43"));
+    log.CloseLogFile(s);
+    EXPECT_EQ(LogFile(), FileLine("<+>42") + FileLine(std::string("<+>") + message) +
+                             FileLine("<+>43") + "\x1A");
+  }
+
+  int reader = -1;
+};
+
+TEST_F(PrinterGoingAway, AReaderThatClosesMidLineIsAnIoError) {
+  std::string printed;
+  BeforeCharacter([&] {
+    printed = Drain();
+    close(reader);
+    reader = -1;
+  });
+  LogTwoSteps("Printer I/O Error");
+  EXPECT_EQ(printed, FileLine("<+>42").substr(0, SENT_BEFORE));
+}
+
+TEST_F(PrinterGoingAway, AReaderThatStopsReadingMidLineIsATimeOut) {
+  constexpr int PIPE_BYTES = 4096;
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, PIPE_BYTES), PIPE_BYTES);
+  BeforeCharacter([&] {
+    // Whatever room is left is taken by someone else: the next character waits.
+    const int other = open((directory + "/lpt1.pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    const std::string filler(PIPE_BYTES - SENT_BEFORE, '#');
+    ASSERT_EQ(write(other, filler.data(), filler.size()), ssize_t(filler.size()));
+    close(other);
+  });
+  LogTwoSteps("Printer Time Out");
+  EXPECT_EQ(Drain(),
+            FileLine("<+>42").substr(0, SENT_BEFORE) + std::string(PIPE_BYTES - SENT_BEFORE, '#'));
+}
 
 TEST(LogMessages, PrinterStatusBitsInTheirOrder) {
   const struct {

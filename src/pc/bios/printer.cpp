@@ -1,6 +1,8 @@
 #include "pc/bios/printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,32 @@ namespace pc {
 namespace {
 // No port at all: what a PC without a printer answers.
 constexpr uint8_t NO_PRINTER = lpt::TIME_OUT | lpt::IO_ERROR;
+
+// One character to a pipe or socket whose reader may be gone: that is EPIPE,
+// a printer that went away, and never a SIGPIPE that would end the process
+// wherever no one handles it. The signal is held for the write and a SIGPIPE
+// the write raised is taken back.
+ssize_t WriteToPipe(int fd, uint8_t ch) {
+  sigset_t pipeOnly, previous, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  ssize_t written;
+  do {
+    written = ::write(fd, &ch, 1);
+  } while (written < 0 && errno == EINTR);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && !alreadyPending) {
+    const timespec none{};
+    while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
 }  // namespace
 
 PrinterBios::PrinterBios(Machine& machine, BiosDataArea& bda, std::string path)
@@ -52,14 +80,21 @@ uint8_t PrinterBios::print(uint8_t ch) {
   if (state_ != PrinterState::READY) return uint8_t(status() | lpt::TIME_OUT);
   // Never waits in open or write: a FIFO without a reader fails the open, and
   // one whose reader does not read is a printer that does not take the character.
-  if (fd_ < 0)
+  if (fd_ < 0) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                  0644);
+    struct stat st {};
+    pipe_ = fd_ >= 0 && fstat(fd_, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  }
   ssize_t written = -1;
   if (fd_ >= 0) {
-    do {
-      written = ::write(fd_, &ch, 1);
-    } while (written < 0 && errno == EINTR);
+    if (pipe_) {
+      written = WriteToPipe(fd_, ch);
+    } else {
+      do {
+        written = ::write(fd_, &ch, 1);
+      } while (written < 0 && errno == EINTR);
+    }
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return uint8_t(status() | lpt::TIME_OUT);
   }

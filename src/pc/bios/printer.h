@@ -49,6 +49,7 @@ class PrinterBios {
   BiosDataArea& bda_;
   std::string path_;
   int fd_ = -1;
+  bool pipe_ = false;       // the target is a pipe or socket: its reader can go away
   bool hostError_ = false;  // the host refused a write or the open; cleared by init
   PrinterState state_ = PrinterState::READY;
 };
