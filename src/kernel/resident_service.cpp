@@ -76,16 +76,30 @@ void RemoveByRequest(KernelCore& core) {
   throw pc::MachineFault("the requesting program did not end after the removal");
 }
 
+namespace {
+
+void DeleteIfParkedOnDisk(KernelCore core) {
+  if (core.data.settings.parking != ParkingMode::DISK || !core.data.swap.active) return;
+  DeleteSwapFiles(core);
+  core.data.swap.active = false;
+}
+
+}  // namespace
+
 void DeleteSleepingSwapFiles(pc::Machine& machine) {
+  // A copy that is popped up is the current process, and its int 66h is out
+  // of the live vectors until it returns.
+  if (const uint16_t psp = machine.dos().currentPsp(); psp != 0) {
+    const KernelCore current(machine, uint16_t(psp + pc::PSP_PARAGRAPHS));
+    if (current.data.records.psp == psp && current.data.activation.popUpActive != 0)
+      DeleteIfParkedOnDisk(current);
+  }
   constexpr int MOST_COPIES = 16;  // a damaged chain ends the walk
   pc::Far at = machine.vector(0x66);
   for (int copy = 0; copy < MOST_COPIES && at.seg != 0; ++copy) {
     if (at.off != HandlerOffset(HandlerSlot::RESIDENT_SERVICE)) return;
-    KernelCore core(machine, at.seg);
-    if (core.data.settings.parking == ParkingMode::DISK && core.data.swap.active) {
-      DeleteSwapFiles(core);
-      core.data.swap.active = false;
-    }
+    const KernelCore core(machine, at.seg);
+    DeleteIfParkedOnDisk(core);
     at = core.data.records.savedVector66;
   }
 }

@@ -17,9 +17,10 @@ void ResidentService(KernelCore& core, pc::Regs& regs);
 // the program's DOS memory; the swap area is left to whoever uses it now.
 [[noreturn]] void RemoveByRequest(KernelCore& core);
 
-// When the machine ends with resident copies still asleep: deletes the swap
-// files of each copy parked on disk (found down the chain of int 66h), so
-// that nothing of them is left in the user's directory.
+// When the machine ends with resident copies still asleep or popped up:
+// deletes the swap files of each copy parked on disk (the one popped up, and
+// those down the chain of int 66h), so that nothing of them is left in the
+// user's directory.
 void DeleteSleepingSwapFiles(pc::Machine& machine);
 
 // The environment block and the program's memory block go back to DOS.

@@ -1,5 +1,5 @@
-// The machine ending at its prompt with TALLYPOP still asleep: the swap files
-// of a copy parked on disk are deleted, so nothing is left in the directory.
+// The machine ending with TALLYPOP still resident, asleep or open: the swap
+// files of a copy parked on disk are deleted, so nothing is left in the directory.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,19 @@ TEST(ResidentMachineEnd, ExitWithTallypopAsleepLeavesNoSwapFiles) {
     EXPECT_FALSE(std::filesystem::exists(r.drive.path() / "C101"));
     kernel::DeleteSleepingSwapFiles(r.pc.m);  // a second call finds nothing to do
   }
+}
+
+// Ended (by a signal, or the terminal lost) while the calculator is open: its
+// vector 66h is out of the live table then, but its files go as well.
+TEST(ResidentMachineEnd, AMachineEndedWithTheCalculatorOpenLeavesNoSwapFiles) {
+  ResidentMachine r;
+  r.Boot("disk");
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown());
+  ASSERT_TRUE(std::filesystem::exists(r.drive.path() / "C100"));
+  kernel::DeleteSleepingSwapFiles(r.pc.m);
+  EXPECT_FALSE(std::filesystem::exists(r.drive.path() / "C100"));
+  EXPECT_FALSE(std::filesystem::exists(r.drive.path() / "C101"));
 }
 
 TEST(ResidentMachineEnd, AMachineWithoutAResidentCopyIsLeftAlone) {
