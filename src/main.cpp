@@ -21,6 +21,7 @@
 #include "console/resident_socket.h"
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
+#include "console/terminal_signals.h"
 #include "kernel/kernel.h"
 #include "kernel/resident_service.h"
 #include "lifecycle/data_directory.h"
@@ -278,6 +279,7 @@ int RunCalculator(const Options& options) {
   std::string screen;
   std::string pasted;
   bool gone = false;
+  int endedBy = 0;
   {
     console::TerminalSession session;
     console::MachineConsole terminal(machine, session, colorMode);
@@ -287,11 +289,16 @@ int RunCalculator(const Options& options) {
                                       (event.buttons.middle ? pc::MOUSE_MIDDLE : 0));
       machine.mouse().hostEvent(uint16_t(event.col), uint16_t(event.row), buttons);
     });
+    // An ending signal stops the machine like a lost terminal, so that it ends
+    // through what follows: swap files, the bridged child and the socket go too.
+    console::signals::SetOrderlyEnding(true);
     result = machine.run();
     // A TALLYPOP still asleep when the machine ends leaves no swap files behind.
     if (resident || bridged || options.machine) kernel::DeleteSleepingSwapFiles(machine);
+    console::signals::SetOrderlyEnding(false);
+    endedBy = terminal.endingSignal();
     gone = terminal.terminalGone();
-    if (!gone) terminal.draw();
+    if (!gone && endedBy == 0) terminal.draw();
     screen = ScreenText(machine);
     pasted = PastedText(machine);
   }  // the terminal is restored here
@@ -300,6 +307,7 @@ int RunCalculator(const Options& options) {
   const std::string& failure = machine.reportedFailure();
   if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
   if (!serviceProblem.empty()) std::cerr << "tallypop: " << serviceProblem << "\n";
+  if (endedBy != 0) return 128 + endedBy;
   if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
   if (!failure.empty()) return EXIT_PROGRAM_FAILED;
   if (bridged) return result.exitCode;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/terminal_signals.h"
+
 namespace console {
 namespace {
 
@@ -63,7 +65,7 @@ void MachineConsole::draw() {
 }
 
 void MachineConsole::wait(uint64_t timeoutNs) {
-  if (gone_) {
+  if (gone_ || endingSignal() != 0) {
     machine_.requestStop();
     return;
   }
@@ -106,11 +108,19 @@ void MachineConsole::wait(uint64_t timeoutNs) {
   const std::span<const pollfd> fds(fds_.data(), count);
   if (count == 2 && (fds[1].revents & POLLIN)) {
     const SignalNews news = session_.takeSignals();
+    if (news.ending) {
+      machine_.requestStop();
+      return;
+    }
     if (news.resized) fitToTerminal();
     if (news.resumed) renderer_.invalidate();
     if (news.resized || news.resumed) draw();
   }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal();
+}
+
+int MachineConsole::endingSignal() const {
+  return session_.signalFd() >= 0 ? signals::EndingSignal() : 0;
 }
 
 void MachineConsole::readTerminal() {

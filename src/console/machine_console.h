@@ -38,6 +38,8 @@ class MachineConsole : public pc::HostEvents {
   void draw();
   // The terminal hung up or reached the end of its input.
   bool terminalGone() const { return gone_; }
+  // The signal that asked the program to end (the machine is then stopped), or 0.
+  int endingSignal() const;
 
  private:
   void readTerminal();

@@ -161,6 +161,7 @@ SignalNews TerminalSession::takeSignals() {
     for (ssize_t i = 0; i < n; ++i) {
       news.resized |= bytes[i] == signals::RESIZED;
       news.resumed |= bytes[i] == signals::CONTINUED;
+      news.ending |= bytes[i] == signals::ENDING;
     }
   if (news.resumed) {
     // The stop restored the terminal (or someone else used it): take it over again.

@@ -29,6 +29,7 @@ struct SignalNews {
   bool resized = false;
   bool resumed = false;  // back from a stop: raw mode re-entered, redraw everything
                          // (resized is then set too: ask for the size again)
+  bool ending = false;   // a signal asks the program to end (signals::EndingSignal)
 };
 
 enum class ReadStatus { DATA, NOTHING, END };

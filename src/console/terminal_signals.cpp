@@ -37,6 +37,11 @@ int gPipe[2] = {-1, -1};
 struct sigaction gPrevious[MAX_SIGNAL] = {};
 bool gReplaced[MAX_SIGNAL] = {};
 std::terminate_handler gPreviousTerminate = nullptr;
+// While set, an ending signal asks the program to end in order (gEndingSignal, a
+// byte in the pipe); a second one, or the alarm it arms, ends it at once.
+volatile sig_atomic_t gOrderly = 0;
+volatile sig_atomic_t gEndingSignal = 0;
+constexpr unsigned ORDERLY_END_SECONDS = 3;
 // What SetEmergencyRemoval named; removed by RemoveNamed.
 std::array<char, 256> gRemovePath{};
 std::array<char, 256> gRemoveDir{};
@@ -81,9 +86,17 @@ void OnEnding(int sig, siginfo_t* info, void*) {
   // someone else sent ends the program.
   if (sig == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid())
     return;
+  if (gEndingSignal == 0) {
+    gEndingSignal = sig;
+    if (gOrderly) {
+      Post(ENDING);
+      alarm(ORDERLY_END_SECONDS);
+      return;
+    }
+  }
   EmergencyRestore();
   RemoveNamed();
-  _exit(128 + sig);
+  _exit(128 + gEndingSignal);
 }
 
 void OnCrash(int sig, siginfo_t* info, void*) {
@@ -178,6 +191,15 @@ void SetEmergencyRemoval(const char* path, const char* dir) {
   gRemovePath[0] = '\0';
   CopyName(gRemoveDir, dir);
   CopyName(gRemovePath, path);
+}
+
+void SetOrderlyEnding(bool orderly) {
+  gOrderly = orderly ? 1 : 0;
+  if (!orderly) alarm(0);
+}
+
+int EndingSignal() {
+  return gEndingSignal;
 }
 
 void SetRawMode(bool raw) {

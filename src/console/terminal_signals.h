@@ -20,6 +20,7 @@ namespace signals {
 
 inline constexpr char RESIZED = 'W';
 inline constexpr char CONTINUED = 'C';
+inline constexpr char ENDING = 'E';
 
 // Installs the handlers and records what restoring means. Throws if installed twice.
 void Install(int ttyFd, const termios& saved, std::string_view restoreSequence);
@@ -36,6 +37,14 @@ void EmergencyRestore();
 // A socket (and its private directory, or "") that an ending signal or a crash
 // removes before the process goes; "" for none. Paths up to 255 bytes.
 void SetEmergencyRemoval(const char* path, const char* dir);
+// While on, a signal that ends the process only asks for the end: it is recorded
+// for EndingSignal and ENDING goes into the pipe, so that the program can stop
+// and clean up as on any other end (it then exits with 128 + the signal itself).
+// A second ending signal, or none of that within a few seconds (SIGALRM), ends
+// the process at once as without it. Off again cancels the alarm.
+void SetOrderlyEnding(bool orderly);
+// The first ending signal received, 0 for none.
+int EndingSignal();
 // Whether the terminal is in raw mode now, i.e. whether an emergency restore has work.
 void SetRawMode(bool raw);
 

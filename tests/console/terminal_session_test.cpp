@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/pseudo_terminal.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 namespace {
@@ -146,6 +147,35 @@ TEST(TerminalSession, EveryEndingSignalRestoresAndExits) {
     EXPECT_EQ(ExitStatus(pid), 128 + sig) << strsignal(sig);
     ExpectRestored(pty, strsignal(sig));
   }
+}
+
+// While the program asks for an orderly end, an ending signal is news through the
+// pipe and the program goes on to end by itself (with an alarm as the safety net);
+// a second ending signal ends it at once, with the status of the first.
+TEST(TerminalSession, AnOrderlyEndIsAskedForAndASecondSignalEndsAtOnce) {
+  constexpr int GOES_ON = 7;
+  PseudoTerminal pty;
+  pid_t pid = Fork(pty, [](TerminalSession& session) {
+    signals::SetOrderlyEnding(true);
+    raise(SIGTERM);
+    pollfd p = session.pollable()[1];
+    if (poll(&p, 1, 0) != 1 || !session.takeSignals().ending) return 1;
+    if (signals::EndingSignal() != SIGTERM) return 2;
+    if (alarm(0) == 0) return 3;  // the safety net was armed
+    signals::SetOrderlyEnding(false);
+    return GOES_ON;
+  });
+  EXPECT_EQ(ExitStatus(pid), GOES_ON);
+
+  PseudoTerminal second;
+  pid = Fork(second, [](TerminalSession&) {
+    signals::SetOrderlyEnding(true);
+    raise(SIGHUP);
+    raise(SIGINT);
+    return 0;
+  });
+  EXPECT_EQ(ExitStatus(pid), 128 + SIGHUP);
+  ExpectRestored(second, "a second signal");
 }
 
 // A crash restores the terminal (kitty flags popped too) and the process still dies
