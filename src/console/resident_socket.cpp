@@ -1,6 +1,8 @@
 #include "console/resident_socket.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -57,6 +59,56 @@ std::string ReadLine(int fd) {
   return line;
 }
 
+constexpr std::string_view PREFIX = "tallypop-";
+constexpr std::string_view SOCKET_SUFFIX = ".sock";
+constexpr std::string_view PRIVATE_SOCKET = "/resident.sock";
+
+// The process number that starts `name` after the prefix, ended by `end`; 0 for none.
+pid_t PidIn(std::string_view name, char end) {
+  if (!name.starts_with(PREFIX)) return 0;
+  name.remove_prefix(PREFIX.size());
+  pid_t pid = 0;
+  size_t digits = 0;
+  for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits < 9; ++digits)
+    pid = pid * 10 + (name[digits] - '0');
+  if (digits == 0 || digits >= name.size() || name[digits] != end) return 0;
+  return pid;
+}
+
+bool Ended(pid_t pid) {
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool OwnSocket(const std::string& path, uid_t owner) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == owner;
+}
+
+// What copies killed outright (SIGKILL) left: sockets, and their private
+// directories, named after a process that no longer runs.
+void RemoveLeftOvers(const std::string& runtimeDir, uid_t owner) {
+  const std::string dir = runtimeDir.empty() ? "/tmp" : runtimeDir;
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    const std::string path = dir + "/" + entry->d_name;
+    if (!runtimeDir.empty()) {
+      if (name.ends_with(SOCKET_SUFFIX) && Ended(PidIn(name, '.')) && OwnSocket(path, owner))
+        ::unlink(path.c_str());
+      continue;
+    }
+    struct stat st {};
+    if (!Ended(PidIn(name, '-')) || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != owner)
+      continue;
+    const std::string socket = path + std::string(PRIVATE_SOCKET);
+    if (OwnSocket(socket, owner)) ::unlink(socket.c_str());
+    ::rmdir(path.c_str());  // only when nothing else is in it
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 bool PeerAllowed(uid_t peer, uid_t owner) {
@@ -64,13 +116,16 @@ bool PeerAllowed(uid_t peer, uid_t owner) {
 }
 
 ResidentSocket::ResidentSocket(const char* runtimeDir, uid_t owner) : owner_(owner) {
-  if (runtimeDir != nullptr && *runtimeDir != '\0') {
-    path_ = std::string(runtimeDir) + "/tallypop-" + std::to_string(::getpid()) + ".sock";
+  const std::string pid = std::to_string(::getpid());
+  const bool inRuntimeDir = runtimeDir != nullptr && *runtimeDir != '\0';
+  RemoveLeftOvers(inRuntimeDir ? runtimeDir : "", owner_);
+  if (inRuntimeDir) {
+    path_ = std::string(runtimeDir) + "/" + std::string(PREFIX) + pid + std::string(SOCKET_SUFFIX);
   } else {
-    std::string dir = "/tmp/tallypop-XXXXXX";
+    std::string dir = "/tmp/" + std::string(PREFIX) + pid + "-XXXXXX";
     if (::mkdtemp(dir.data()) == nullptr) throw Failure("/tmp");
     privateDir_ = dir;
-    path_ = dir + "/resident.sock";
+    path_ = dir + std::string(PRIVATE_SOCKET);
   }
   try {
     const sockaddr_un address = Address(path_);

@@ -5,7 +5,10 @@
 // bridge starts, so that a TALLYPOP started there asks the resident copy
 // whether it is installed, or asks it to leave memory. A connection carries
 // one request line and one answer line. A peer of another user is closed
-// unanswered.
+// unanswered. The names carry the process number ("tallypop-<pid>.sock", or
+// "/tmp/tallypop-<pid>-XXXXXX"), so that a new socket first removes what
+// copies killed outright left there: the user's own sockets (and private
+// directories) of processes that no longer run.
 
 #include <sys/types.h>
 #include <unistd.h>

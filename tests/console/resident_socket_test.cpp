@@ -100,6 +100,53 @@ TEST(ResidentSocket, AStaleSocketOfTheSameNameIsReplaced) {
   }
 }
 
+// A socket left bound at `path` with no one listening, as a killed copy leaves it.
+void LeaveSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+// The number of a process that has ended.
+pid_t EndedPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(ResidentSocket, WhatAKilledCopyLeftIsRemovedAndNothingElse) {
+  support::TempDir dir;
+  const std::string ended = std::to_string(EndedPid());
+  const std::string left = (dir.path() / ("tallypop-" + ended + ".sock")).string();
+  const std::string running = (dir.path() / "tallypop-1.sock").string();  // init always runs
+  const std::string other = (dir.path() / ("other-" + ended + ".sock")).string();
+  const std::string notSocket = (dir.path() / ("tallypop-" + ended + "0.sock")).string();
+  for (const std::string& path : {left, running, other}) LeaveSocket(path);
+  {
+    std::FILE* f = std::fopen(notSocket.c_str(), "w");
+    std::fclose(f);
+  }
+  {
+    ResidentSocket socket(dir.path().c_str());
+    EXPECT_FALSE(std::filesystem::exists(left));
+    for (const std::string& path : {running, other, notSocket})
+      EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
+  // Without a runtime directory: a private directory of an ended process under /tmp.
+  const std::filesystem::path leftDir = "/tmp/tallypop-" + ended + "-abcdef";
+  std::filesystem::create_directory(leftDir);
+  LeaveSocket((leftDir / "resident.sock").string());
+  {
+    ResidentSocket socket(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(leftDir));
+  }
+  std::filesystem::remove_all(leftDir);
+}
+
 TEST(ResidentSocket, TheOwnersRequestIsAnswered) {
   support::TempDir dir;
   ResidentSocket socket(dir.path().c_str());
