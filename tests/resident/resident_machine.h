@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "lifecycle/program_registration.h"
@@ -26,7 +27,9 @@ class ResidentMachine {
  public:
   static constexpr uint8_t KEYPAD_PLUS = 0x4E;
 
-  ResidentMachine() : pc(Config(drive)) {
+  // `adjust` changes the machine's configuration first (a drive quota, say).
+  explicit ResidentMachine(const std::function<void(pc::MachineConfig&)>& adjust = {})
+      : pc(Config(drive, adjust)) {
     pc.m.dos().setFixedDateTime(pc::DosDateTime{});
     lifecycle::RegisterTallypop(pc.m);
     shell::RegisterMachinePrograms(pc.m);
@@ -78,11 +81,13 @@ class ResidentMachine {
   support::TestPc pc;
 
  private:
-  static pc::MachineConfig Config(const support::TempDir& drive) {
+  static pc::MachineConfig Config(const support::TempDir& drive,
+                                  const std::function<void(pc::MachineConfig&)>& adjust) {
     pc::MachineConfig config;
     config.driveC = drive.path().string();
     config.dataDir = ShippedDataDir();
     config.emsKiB = 1024;
+    if (adjust) adjust(config);
     return config;
   }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "pc/ems.h"
@@ -50,6 +51,61 @@ TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
     EXPECT_FALSE(r.CalculatorShown());
     EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
     EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  }
+}
+
+// The swap files' directory itself goes wrong: between going to sleep and the
+// next pop-up, or while the calculator is open and its return is to come. The
+// drive quota stands for a small disk: it keeps room for the swap files only.
+TEST(ResidentSwapFailure, TheSwapDirectoryGoneOrFullEndsInTheSwapError) {
+  constexpr uint64_t QUOTA = 400000;
+  constexpr uint64_t LEFT_FREE = 1000;  // less than either swap file
+  struct Case {
+    const char* what;
+    bool whileOpen;  // spoiled with the calculator open, found by the return
+    std::function<void(const fs::path&)> spoil;
+  };
+  const auto removed = [](const fs::path& c) { fs::remove_all(c); };
+  const auto filled = [](const fs::path& c) {
+    uint64_t used = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(c)) used += file.file_size();
+    std::ofstream(c / "BIG", std::ios::binary) << std::string(QUOTA - used - LEFT_FREE, 'x');
+  };
+  const Case cases[] = {
+      {"the directory removed", false, removed},
+      {"the directory removed while open", true, removed},
+      {"the directory a file now", false,
+       [](const fs::path& c) {
+         fs::remove_all(c);
+         std::ofstream(c) << "not a directory";
+       }},
+      {"the swap files read-only", false,
+       [](const fs::path& c) {
+         for (const char* name : {"C100", "C101"})
+           fs::permissions(
+               c / name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+               fs::perm_options::remove);
+       }},
+      {"the disk filled", false, filled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResidentMachine r([&](pc::MachineConfig& config) { config.driveCQuotaBytes = QUOTA; });
+    r.Boot("DISK");
+    ASSERT_TRUE(r.Shows("TALLYPOP is Loaded into Memory")) << r.Screen();
+    if (c.whileOpen) {
+      r.HotKey();
+      ASSERT_TRUE(r.CalculatorShown());
+      c.spoil(r.drive.path());
+      r.Esc();
+    } else {
+      c.spoil(r.drive.path());
+      r.HotKey();
+    }
+    EXPECT_FALSE(r.CalculatorShown());
+    EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
+    EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+    fs::remove_all(r.drive.path());  // a file in its place too
   }
 }
 
