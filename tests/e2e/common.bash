@@ -25,7 +25,8 @@ fail() {
   exit 1
 }
 
-# start_program COLS ROWS [ARGS...]: runs the program in a COLS x ROWS terminal.
+# start_program COLS ROWS [ARGS...]: runs the program in a COLS x ROWS terminal, in
+# $WORK (or the directory $E2E_CWD).
 # Its pid lands in $WORK/pid, its standard output in $WORK/out (or $E2E_STDOUT), its exit status in
 # $WORK/exit and the terminal's modes after it in $WORK/stty; the pane then stays.
 start_program() {
@@ -36,7 +37,7 @@ start_program() {
 cd "$(dirname "$0")"
 bin=$1
 shift
-sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec "$@"' sh "$bin" "$@" > "${E2E_STDOUT:-out}"
+sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && cd "$E2E_CWD" && exec "$@"' sh "$bin" "$@" > "${E2E_STDOUT:-out}"
 echo $? > exit.tmp && mv exit.tmp exit
 stty -a > stty
 exec sleep 600
@@ -46,6 +47,7 @@ EOF
   # everywhere.
   tm new-session -d -s e2e -x "$cols" -y "$rows" \
     env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
+    E2E_CWD="${E2E_CWD:-$WORK}" \
     "$WORK/run.sh" "$BIN" "$@" ||
     fail "tmux would not start"
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
-# A swap file taken away while TALLYPOP sleeps on disk: the hot key ends the
-# machine with the swap error, the terminal is given back, the message is on
-# standard error and the exit status is 1.
+# A swap file, or the directory of both, taken away while TALLYPOP sleeps on disk:
+# the hot key ends the machine with the swap error, the terminal is given back, the
+# message is on standard error and the exit status is 1.
 source "$(dirname "$0")/common.bash"
 
 screen_has() { [[ $(screen) == *"$1"* ]]; }
@@ -20,4 +20,19 @@ check_terminal_restored
 # Standard error goes to the terminal: the message is there once it is restored.
 screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
   fail "the swap error is not on standard error"
+
+# The swap files' whole directory removed while TALLYPOP sleeps: the same end.
+tm kill-server 2>/dev/null
+rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
+mkdir "$WORK/drive"
+E2E_CWD=$WORK/drive start_program 80 25 disk
+wait_until 30 screen_has 'C:\>' || fail "no prompt in the directory to remove"
+[[ -f $WORK/drive/C101 ]] || fail "no swap file C101 in the directory to remove"
+rm -r "$WORK/drive"
+tm send-keys -t e2e C-Space
+wait_until 30 program_ended || fail "the machine did not end without its swap directory"
+[[ $(exit_status) == 1 ]] || fail "exit status $(exit_status) without the swap directory"
+check_terminal_restored
+screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
+  fail "the swap error is not on standard error without the swap directory"
 echo "PASS swap_failure"
