@@ -4,7 +4,16 @@
 
 #include "pc/machine_fault.h"
 
+// g++ names AddressSanitizer with a macro, clang (before 15) only as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TALLYPOP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALLYPOP_ASAN 1
+#endif
+#endif
+#if defined(TALLYPOP_ASAN)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define TALLYPOP_FIBER_ANNOTATIONS 1
 #endif
@@ -15,7 +24,7 @@ namespace ctx = boost::context;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TALLYPOP_ASAN)
 constexpr size_t TASK_STACK_BYTES = 4u << 20;
 #else
 constexpr size_t TASK_STACK_BYTES = 1u << 20;
@@ -30,9 +39,16 @@ struct RecordingStack {
     ctx::stack_context sc = inner.allocate();
     *bottom = static_cast<const char*>(sc.sp) - sc.size;
     *size = sc.size;
+#if defined(TALLYPOP_ASAN)
+    // A new stack may lie where an ended task's stack was: its frames' poisoning
+    // does not belong to the new one.
+    ASAN_UNPOISON_MEMORY_REGION(*bottom, sc.size);
+#endif
     return sc;
   }
-  void deallocate(ctx::stack_context& sc) noexcept { inner.deallocate(sc); }
+  void deallocate(ctx::stack_context& sc) noexcept {
+    inner.deallocate(sc);
+  }
 };
 
 }  // namespace
