@@ -17,6 +17,7 @@
 
 #include "console/color_mode.h"
 #include "console/host_program.h"
+#include "console/input_delivery.h"
 #include "console/machine_console.h"
 #include "console/resident_socket.h"
 #include "console/screen_snapshot.h"
@@ -33,7 +34,6 @@
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
-#include "pc/mouse.h"
 #include "shell/command_interpreter.h"
 #include "shell/machine_programs.h"
 
@@ -283,12 +283,8 @@ int RunCalculator(const Options& options) {
   {
     console::TerminalSession session;
     console::MachineConsole terminal(machine, session, colorMode);
-    terminal.setMouseSink([&](const console::MouseEvent& event) {
-      const uint8_t buttons = uint8_t((event.buttons.left ? pc::MOUSE_LEFT : 0) |
-                                      (event.buttons.right ? pc::MOUSE_RIGHT : 0) |
-                                      (event.buttons.middle ? pc::MOUSE_MIDDLE : 0));
-      machine.mouse().hostEvent(uint16_t(event.col), uint16_t(event.row), buttons);
-    });
+    terminal.setMouseSink(
+        [&](const console::MouseEvent& event) { console::MouseToMachine(machine, event); });
     // An ending signal stops the machine like a lost terminal, so that it ends
     // through what follows: swap files, the bridged child and the socket go too.
     console::signals::SetOrderlyEnding(true);

@@ -8,33 +8,6 @@
 #include "console/terminal_signals.h"
 
 namespace console {
-namespace {
-
-constexpr uint8_t BREAK_BIT = 0x80;
-constexpr uint8_t ESC_MAKE = 0x01;
-
-bool IsPrefix(uint8_t code) {
-  return code == 0xE0 || code == 0xE1;
-}
-
-// What reaches the keyboard while the window cannot be seen: no key is pressed
-// but Esc, so that the user can still leave; every release passes, so that no
-// Shift or Ctrl stays down in the machine. A prefix goes with the code after it.
-InputEvent KeysWhileHidden(const InputEvent& event) {
-  InputEvent kept;
-  for (int i = 0; i < event.codeCount; ++i) {
-    const bool prefixed = IsPrefix(event.codes[i]) && i + 1 < event.codeCount;
-    const uint8_t code = event.codes[prefixed ? i + 1 : i];
-    if ((code & BREAK_BIT) != 0 || (!prefixed && code == ESC_MAKE)) {
-      if (prefixed) kept.push(event.codes[i]);
-      kept.push(code);
-    }
-    if (prefixed) ++i;
-  }
-  return kept;
-}
-
-}  // namespace
 
 MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode)
     : machine_(machine),
@@ -135,24 +108,9 @@ void MachineConsole::readTerminal() {
 
 void MachineConsole::deliver(const std::vector<InputEvent>& events) {
   for (const InputEvent& event : events) {
-    switch (event.kind) {
-      case InputEvent::Kind::KEYS: {
-        const InputEvent keys = renderer_.fits() ? event : KeysWhileHidden(event);
-        machine_.keyboard().queue(std::span<const uint8_t>(keys.codes.data(), keys.codeCount));
-        break;
-      }
-      case InputEvent::Kind::MOUSE: {
-        if (!mouseSink_) break;
-        // Unseen, a report can release the buttons but never press one.
-        MouseEvent report = event.mouse;
-        if (!renderer_.fits()) report.buttons = MouseButtons{};
-        mouseSink_(report);
-        break;
-      }
-      case InputEvent::Kind::END_OF_INPUT:
-        gone_ = true;
-        machine_.requestStop();
-        break;
+    if (!DeliverInput(machine_, event, renderer_.fits(), mouseSink_)) {
+      gone_ = true;
+      machine_.requestStop();
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "console/bell.h"
 #include "console/input_decoder.h"
+#include "console/input_delivery.h"
 #include "console/renderer.h"
 #include "console/screen_watch.h"
 #include "console/terminal_session.h"
@@ -25,8 +26,6 @@ namespace console {
 
 class MachineConsole : public pc::HostEvents {
  public:
-  using MouseSink = std::function<void(const MouseEvent&)>;
-
   MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode);
   ~MachineConsole() override;
 

@@ -1,0 +1,65 @@
+#include "console/input_delivery.h"
+
+#include <span>
+
+#include "pc/mouse.h"
+
+namespace console {
+namespace {
+
+constexpr uint8_t BREAK_BIT = 0x80;
+constexpr uint8_t ESC_MAKE = 0x01;
+
+bool IsPrefix(uint8_t code) {
+  return code == 0xE0 || code == 0xE1;
+}
+
+// What reaches the keyboard while the window cannot be seen: no key is pressed
+// but Esc, so that the user can still leave; every release passes, so that no
+// Shift or Ctrl stays down in the machine. A prefix goes with the code after it.
+InputEvent KeysWhileHidden(const InputEvent& event) {
+  InputEvent kept;
+  for (int i = 0; i < event.codeCount; ++i) {
+    const bool prefixed = IsPrefix(event.codes[i]) && i + 1 < event.codeCount;
+    const uint8_t code = event.codes[prefixed ? i + 1 : i];
+    if ((code & BREAK_BIT) != 0 || (!prefixed && code == ESC_MAKE)) {
+      if (prefixed) kept.push(event.codes[i]);
+      kept.push(code);
+    }
+    if (prefixed) ++i;
+  }
+  return kept;
+}
+
+}  // namespace
+
+bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
+                  const MouseSink& mouseSink) {
+  switch (event.kind) {
+    case InputEvent::Kind::KEYS: {
+      const InputEvent keys = visible ? event : KeysWhileHidden(event);
+      machine.keyboard().queue(std::span<const uint8_t>(keys.codes.data(), keys.codeCount));
+      return true;
+    }
+    case InputEvent::Kind::MOUSE: {
+      if (!mouseSink) return true;
+      // Unseen, a report can release the buttons but never press one.
+      MouseEvent report = event.mouse;
+      if (!visible) report.buttons = MouseButtons{};
+      mouseSink(report);
+      return true;
+    }
+    case InputEvent::Kind::END_OF_INPUT:
+      return false;
+  }
+  return true;
+}
+
+void MouseToMachine(pc::Machine& machine, const MouseEvent& event) {
+  const uint8_t buttons = uint8_t((event.buttons.left ? pc::MOUSE_LEFT : 0) |
+                                  (event.buttons.right ? pc::MOUSE_RIGHT : 0) |
+                                  (event.buttons.middle ? pc::MOUSE_MIDDLE : 0));
+  machine.mouse().hostEvent(uint16_t(event.col), uint16_t(event.row), buttons);
+}
+
+}  // namespace console

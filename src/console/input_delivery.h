@@ -1,0 +1,25 @@
+#pragma once
+// Decoded terminal input handed to the machine, as the terminal back end does it:
+// keys into the keyboard controller, mouse reports to a sink (the mouse driver).
+// While the machine's screen cannot be seen (the terminal is too small), no key
+// but Esc is pressed and no mouse button either: nothing acts unseen.
+
+#include <cstdint>
+#include <functional>
+
+#include "console/input_event.h"
+#include "pc/machine.h"
+
+namespace console {
+
+using MouseSink = std::function<void(const MouseEvent&)>;
+
+// Hands one event on; false for the end of input (the terminal is gone), which
+// the caller acts on.
+bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
+                  const MouseSink& mouseSink);
+
+// A mouse report into the machine's mouse driver.
+void MouseToMachine(pc::Machine& machine, const MouseEvent& event);
+
+}  // namespace console
