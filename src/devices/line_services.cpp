@@ -117,7 +117,11 @@ void FileServices::WriteLine(std::string_view name, std::string_view text, int16
   }
   uint32_t lineStart = 0;
   const bool startKnown = seek(outHandle_, ORIGIN_HERE, 0, lineStart) == STATUS_OK;
-  for (std::string_view part : {text, std::string_view("\r\n", 2)}) {
+  // The end-of-file byte goes behind every line and the next line writes over it:
+  // a line is kept only when its end byte fits too, so that a disk that fills up,
+  // or a program that never gets to close the file, leaves it ending with 1Ah.
+  const char eof = char(END_OF_FILE_BYTE);
+  for (std::string_view part : {text, std::string_view("\r\n", 2), std::string_view(&eof, 1)}) {
     size_t written = 0;
     status = writeText(outHandle_, part, written);
     if (status == STATUS_OK && written < part.size()) status = STATUS_SHORT_WRITE;
@@ -131,19 +135,27 @@ void FileServices::WriteLine(std::string_view name, std::string_view text, int16
       return;
     }
   }
+  uint32_t at = 0;
+  status = seek(outHandle_, ORIGIN_HERE, -1, at);
+  if (status != STATUS_OK) {
+    closeHandle(outHandle_);
+    outHandle_ = 0;
+  }
 }
 
-// Best effort after a failed write: a disk that refuses the cut or the byte
-// leaves the file as the failed write left it.
+// After a failed write: the file ends with 1Ah where the failed line began. The
+// byte goes in first, over the line's first byte where one got through, so that
+// it needs no room that only the cut would give back; a disk that refuses it still
+// gets the cut, so the lines before stay whole.
 void FileServices::endFileAt(int16_t handle, uint32_t position) {
   uint32_t at = 0;
   if (seek(handle, ORIGIN_START, int32_t(position), at) != STATUS_OK) return;
-  uint16_t done = 0;
-  // A write of no bytes sets the end of the file at the file pointer.
-  if (transferAt(handle, true, context_.scratchData(), 0, done) != STATUS_OK) return;
   size_t written = 0;
   const char eof = char(END_OF_FILE_BYTE);
   writeText(handle, std::string_view(&eof, 1), written);
+  // A write of no bytes sets the end of the file at the file pointer.
+  uint16_t done = 0;
+  transferAt(handle, true, context_.scratchData(), 0, done);
 }
 
 void FileServices::CloseLineOutput(int16_t& status) {

@@ -141,16 +141,20 @@ TEST(WriteLine, DiskFullGivesTenAndClosesTheFile) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(CloseLineOutput, DiskFullForTheEndMarkGivesTenAndForgetsTheFile) {
-  FilePc f(FreshDirectory(), 3);  // room for "a" CR LF, not for the 1Ah
+// Every line is followed by its end byte, which the close writes over: a disk
+// filled up behind the line cannot cost the file its end.
+TEST(CloseLineOutput, ADiskFilledAfterTheLastLineStillGetsTheEndMark) {
+  FilePc f(FreshDirectory(), 4);  // room for "a" CR LF 1Ah
   auto& files = f.dev.files();
   int16_t status = -1;
   files.WriteLine(std::string_view("LOG.FIL\0", 8), "a", 0, status);
   ASSERT_EQ(status, 0);
+  EXPECT_EQ(f.get("LOG.FIL"), "a\r\n\x1A") << "the end byte is there while the file is open";
+  f.put("OTHER.DAT", "xyz");  // the disk is more than full now
   files.CloseLineOutput(status);
-  EXPECT_EQ(status, STATUS_SHORT_WRITE);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(files.lineOutputHandle(), 0);
-  EXPECT_EQ(f.get("LOG.FIL"), "a\r\n");
+  EXPECT_EQ(f.get("LOG.FIL"), "a\r\n\x1A");
   files.CloseLineOutput(status);  // already forgotten
   EXPECT_EQ(status, 0);
 }
@@ -170,8 +174,10 @@ TEST(WriteLine, AFailedLineIsCutOffAndTheFileEndsWithItsEndMark) {
       {"line end cut short", "", 5, {"a", "b"}, "a\r\n\x1A"},
       {"appending over the end mark", "a\r\n\x1A", 6, {"bcdefg"}, "a\r\n\x1A"},
       {"appending, the second line cut", "a\r\n\x1A", 9, {"b", "cdefg"}, "a\r\nb\r\n\x1A"},
-      // Not one byte of room: the end mark cannot be written, the lines stay.
-      {"full at a line end", "", 3, {"a", "b"}, "a\r\n"},
+      // A line whose end byte does not fit is not kept either.
+      {"no room for the end byte of a new file", "", 3, {"a"}, "\x1A"},
+      {"no room for the end byte behind a line", "a\r\n\x1A", 6, {"b"}, "a\r\n\x1A"},
+      {"full at a line end", "", 6, {"a", "b"}, "a\r\n\x1A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -244,8 +244,8 @@ TEST(LogMessages, PrinterStatusBitsInTheirOrder) {
 
 class FullDisk : public OutputLog {
  protected:
-  // Room for the first line and its line end only.
-  FullDisk() : OutputLog(31) {}
+  // Room for the first line, its line end and the file's end byte only.
+  FullDisk() : OutputLog(32) {}
 };
 
 TEST_F(FullDisk, SwitchesFileLoggingOffAndLogsTheMessage) {
@@ -265,7 +265,7 @@ TEST_F(FullDisk, SwitchesFileLoggingOffAndLogsTheMessage) {
   EXPECT_EQ(Row(4, 55, 5), "     ") << "File is gone from the status line";
   // The printer, still on, printed the step and then the message line.
   EXPECT_EQ(Printed(), FileLine("<+>1") + FileLine("<+>2") + FileLine("<+>Disk Full"));
-  EXPECT_EQ(LogFile().substr(0, 31), FileLine("<+>1"));
+  EXPECT_EQ(LogFile(), FileLine("<+>1") + "\x1A");
   EXPECT_EQ(dev.files().lineOutputHandle(), 0) << "the log file was closed";
 }
 
