@@ -3,7 +3,6 @@
 // it would have been cut). The first byte picks the starting mode; each further byte
 // is a key, 0 standing for Backspace.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +13,7 @@
 #include "engine/calculator.h"
 #include "engine/handle_key.h"
 #include "engine/key_codes.h"
-#include "fuzz/fuzz_check.h"
+#include "fuzz/calc_state_check.h"
 #include "pc/machine.h"
 
 namespace {
@@ -60,49 +59,6 @@ struct Rig {
   }
 };
 
-template <std::size_t N>
-void CheckText(const FixedText<N>& text, const char* name) {
-  FUZZ_CHECK_TEXT(text.size() < N, std::string(name) + " \"" + text.str() + "\"");
-}
-
-void CheckSound(const CalcState& s) {
-  FUZZ_CHECK(s.ParenDepth >= 0 && s.ParenDepth <= PAREN_MAX);
-  FUZZ_CHECK(s.StatArray[0] >= 0 && s.StatArray[0] <= STAT_MAX);
-  for (double v : {s.DisplayValue, s.Accumulator, s.Operand, s.WorkValue, s.AbsValue, s.PermRate,
-                   s.RandomParamA, s.RandomParamB, s.MemoryValue})
-    FUZZ_CHECK(std::isfinite(v));
-  for (int i = 0; i <= PAREN_MAX; ++i)
-    FUZZ_CHECK(std::isfinite(s.ParenValue[i]) && std::isfinite(s.ParenOperand[i]));
-  for (const calcmod::Complex& z :
-       {s.ComplexA, s.ComplexB, s.ComplexC, s.ComplexD, s.ComplexE, s.ComplexF, s.ComplexG})
-    FUZZ_CHECK(std::isfinite(z.re) && std::isfinite(z.im));
-  for (int i = 1; i <= STAT_MAX; ++i) {
-    FUZZ_CHECK(std::isfinite(s.StatArray[i]));
-    if (i > s.StatArray[0]) FUZZ_CHECK(s.StatArray[i] == 0);
-  }
-#define TEXT(field) CheckText(s.field, #field)
-  TEXT(DisplayText);
-  TEXT(DisplayField);
-  TEXT(MessageText);
-  TEXT(TapeOperator);
-  TEXT(PasteText);
-  TEXT(RealPartText);
-  TEXT(PowerText);
-  TEXT(RootText);
-  TEXT(LogBaseText);
-  TEXT(MemoryText);
-  TEXT(TableLine);
-  TEXT(DateText);
-  TEXT(TimeText);
-  TEXT(DateOperand1);
-  TEXT(DateOperand2);
-  TEXT(YearsText);
-  TEXT(MonthsText);
-  TEXT(DaysText);
-  TEXT(ErrorWord);
-#undef TEXT
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < size; ++i) {
     const int code = data[i] % (LAST_KEY + 1);
     rig.press(code == 0 ? BACKSPACE_KEY : code);
-    CheckSound(*rig.state);
+    fuzz::CheckCalcState(*rig.state);
   }
   return 0;
 }
