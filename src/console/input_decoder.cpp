@@ -239,7 +239,8 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
     if (final == 'M' || final == 'm') sgrMouse(final == 'M', out);
     return;
   }
-  if (marker_ != 0) return;  // answers to our queries and other reports
+  if (marker_ == '?') return answer(final, out);
+  if (marker_ != 0) return;  // other reports
   uint32_t modifiers = field(1), eventType = field(1, 1);
   switch (final) {
     case 'M':
@@ -263,6 +264,21 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
     default:
       keyReport(KeyForFinal(static_cast<char>(final)), modifiers, eventType, out);
   }
+}
+
+void InputDecoder::answer(uint8_t final, std::vector<InputEvent>& out) {
+  if (final == 'u') {  // the kitty flags: the terminal has the protocol
+    kittyAnswered_ = true;
+    return;
+  }
+  if (final != 'c') return;  // another private report
+  if (kittyAtAnswer_) {
+    kittyAtAnswer_ = false;
+    kittyActive_ = true;
+  } else {
+    out.push_back(InputEvent::attributes(kittyAnswered_));
+  }
+  kittyAnswered_ = false;
 }
 
 void InputDecoder::dispatchSs3(uint8_t final, std::vector<InputEvent>& out) {

@@ -30,6 +30,12 @@ namespace console {
 // while Left Shift is the only modifier held, the Space is sent with Left Shift
 // released around it (and Left Shift made again afterwards if still held).
 //
+// The terminal's answers to our queries never become keys. An answer to the device
+// attributes request becomes an ATTRIBUTES event saying whether the kitty keyboard
+// query was answered before it; after kittyFromNextAnswer() the next such answer
+// instead turns the protocol on, so that keys sent before the terminal took up the
+// protocol are read as it sent them.
+//
 // The PC's Caps Lock and Num Lock start off, as the BIOS starts, and do not follow
 // the host's. Kitty reports carry the host's lock state, so before the make of a
 // letter or of a keypad digit or cursor key whose report disagrees with the PC's
@@ -41,6 +47,12 @@ class InputDecoder {
   void setOrigin(ScreenOrigin origin) { origin_ = origin; }
   void setKittyActive(bool active) { kittyActive_ = active; }
   bool kittyActive() const { return kittyActive_; }
+  // Reads keys without the protocol until the next device attributes answer, and
+  // with it from there on.
+  void kittyFromNextAnswer() {
+    kittyActive_ = false;
+    kittyAtAnswer_ = true;
+  }
 
   void feed(std::string_view bytes, std::vector<InputEvent>& out);
 
@@ -66,6 +78,7 @@ class InputDecoder {
   void plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out);
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
+  void answer(uint8_t final, std::vector<InputEvent>& out);
   void keyReport(PcKey key, uint32_t modifierParam, uint32_t eventType,
                  std::vector<InputEvent>& out, uint32_t kittyCode = 0);
   void kittyReport(PcKey key, uint32_t kittyCode, uint32_t modifierParam, uint32_t eventType,
@@ -81,6 +94,8 @@ class InputDecoder {
   State state_ = State::GROUND;
   ScreenOrigin origin_{};
   bool kittyActive_ = false;
+  bool kittyAtAnswer_ = false;  // the protocol starts behind the next attributes answer
+  bool kittyAnswered_ = false;  // the kitty query was answered since the last attributes
 
   // The sequence being collected.
   std::array<std::array<uint32_t, MAX_SUBFIELDS>, MAX_FIELDS> fields_{};

@@ -51,6 +51,8 @@ bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
     }
     case InputEvent::Kind::END_OF_INPUT:
       return false;
+    case InputEvent::Kind::ATTRIBUTES:  // the terminal's own business
+      return true;
   }
   return true;
 }

@@ -24,15 +24,18 @@ struct MouseEvent {
 };
 
 // What the terminal said, in the machine's terms: scan codes for the keyboard
-// controller, a report for the mouse driver, or the end of input.
+// controller, a report for the mouse driver, the end of input, or the terminal's
+// answer to the device attributes request (with whether it answered the kitty
+// keyboard query before it).
 struct InputEvent {
-  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT };
+  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT, ATTRIBUTES };
   static constexpr int MAX_CODES = 24;
 
   Kind kind = Kind::KEYS;
   std::array<uint8_t, MAX_CODES> codes{};  // PC set-1 scan codes, make and break, E0h prefixes
   uint8_t codeCount = 0;
   MouseEvent mouse{};
+  bool kittyKeyboard = false;  // ATTRIBUTES: the terminal has the kitty keyboard protocol
 
   void push(uint8_t code) {
     if (codeCount < MAX_CODES) codes[codeCount++] = code;
@@ -57,10 +60,17 @@ struct InputEvent {
     event.kind = Kind::END_OF_INPUT;
     return event;
   }
+  static InputEvent attributes(bool kittyKeyboard) {
+    InputEvent event;
+    event.kind = Kind::ATTRIBUTES;
+    event.kittyKeyboard = kittyKeyboard;
+    return event;
+  }
 
   friend bool operator==(const InputEvent& a, const InputEvent& b) {
     if (a.kind != b.kind) return false;
     if (a.kind == Kind::MOUSE) return a.mouse == b.mouse;
+    if (a.kind == Kind::ATTRIBUTES) return a.kittyKeyboard == b.kittyKeyboard;
     if (a.codeCount != b.codeCount) return false;
     for (int i = 0; i < a.codeCount; ++i)
       if (a.codes[i] != b.codes[i]) return false;

@@ -43,10 +43,6 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     return;
   }
   draw();
-  if (session_.hasPendingInput()) {  // typed while the kitty probe waited
-    readTerminal();
-    return;
-  }
   // Whole milliseconds, rounded up; -1 (no limit) when no timer of the machine is due.
   constexpr uint64_t NS_PER_MS = 1000000;
   constexpr uint64_t MAX_MS = 1u << 30;
@@ -87,6 +83,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     }
     if (news.resized) fitToTerminal();
     if (news.resumed) renderer_.invalidate();
+    if (news.resumed && session_.kittyActive()) decoder_.kittyFromNextAnswer();
     if (news.resized || news.resumed) draw();
   }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal();
@@ -108,6 +105,15 @@ void MachineConsole::readTerminal() {
 
 void MachineConsole::deliver(const std::vector<InputEvent>& events) {
   for (const InputEvent& event : events) {
+    if (event.kind == InputEvent::Kind::ATTRIBUTES) {
+      // The answer to the start-up probe, however late: keys read so far were sent
+      // without the protocol, and go on so until the terminal has taken it up.
+      if (event.kittyKeyboard && !session_.kittyActive()) {
+        session_.enableKitty();
+        decoder_.kittyFromNextAnswer();
+      }
+      continue;
+    }
     if (!DeliverInput(machine_, event, renderer_.fits(), mouseSink_)) {
       gone_ = true;
       machine_.requestStop();

@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
-#include "console/kitty_probe.h"
 #include "console/terminal_signals.h"
 
 namespace console {
@@ -18,8 +16,13 @@ namespace {
 // Alternate screen; mouse button reports and every motion (so that the PC's
 // pointer follows the real one), in the SGR form.
 constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+// The kitty keyboard query, with the primary device attributes request behind it:
+// every terminal answers the latter, a kitty one answers the former first.
+constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";
 // Kitty flags 2 (press, repeat and release) and 8 (every key as an escape code).
 constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
+// Asked again behind the push: its answer is the last byte sent before the protocol.
+constexpr std::string_view ATTRIBUTES_REQUEST = "\x1b[c";
 constexpr std::string_view KITTY_POP = "\x1b[<u";
 constexpr std::string_view LEAVE =
     "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
@@ -64,8 +67,11 @@ void TerminalSession::start() {
     signalsInstalled_ = true;
   }
   enterRaw();
-  if (options_.probeKitty) probeKitty();
-  if (!write(enterSequence())) Fail("cannot write to the terminal");
+  // The query goes out with the rest; its answer arrives among the keys later, so a
+  // terminal that never answers costs start-up nothing.
+  const std::string sequence =
+      (options_.probeKitty ? std::string(KITTY_QUERY) : "") + enterSequence();
+  if (!write(sequence)) Fail("cannot write to the terminal");
   if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
 }
 
@@ -80,25 +86,13 @@ void TerminalSession::enterRaw() {
   if (signalsInstalled_) signals::SetRawMode(true);
 }
 
-void TerminalSession::probeKitty() {
-  if (!write(KittyProbe::QUERY)) return;
-  KittyProbe probe;
-  using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::milliseconds(options_.probeTimeoutMs);
-  while (probe.result() == KittyProbe::Result::WAITING) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd p{fd_, POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(p.revents & POLLIN)) break;  // no answer in time: no protocol
-    char buffer[256];
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n <= 0) break;
-    probe.feed({buffer, static_cast<size_t>(n)});
-  }
-  // A late answer is swallowed by the input decoder.
-  kittyActive_ = probe.result() == KittyProbe::Result::KITTY;
-  pending_ = probe.leftover();
+void TerminalSession::enableKitty() {
+  if (kittyActive_) return;
+  kittyActive_ = true;
+  // The pop is in place before the push goes out, so that no way out leaves the
+  // flags pushed; a pop the terminal never saw a push for changes nothing.
+  if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
+  write(std::string(KITTY_PUSH) + std::string(ATTRIBUTES_REQUEST));
 }
 
 std::string TerminalSession::enterSequence() const {
@@ -137,11 +131,6 @@ WindowSize TerminalSession::windowSize() const {
 }
 
 ReadStatus TerminalSession::read(std::string& into) {
-  if (!pending_.empty()) {
-    into += pending_;
-    pending_.clear();
-    return ReadStatus::DATA;
-  }
   char buffer[4096];
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
@@ -167,7 +156,8 @@ SignalNews TerminalSession::takeSignals() {
     // The stop restored the terminal (or someone else used it): take it over again.
     raw_ = false;
     enterRaw();
-    write(enterSequence());
+    // Under the protocol, the answer marks where the terminal takes it up again.
+    write(enterSequence() + (kittyActive_ ? std::string(ATTRIBUTES_REQUEST) : ""));
     news.resized = true;  // the window may have changed while we were stopped
   }
   return news;

@@ -17,8 +17,9 @@ struct WindowSize {
 };
 
 struct SessionOptions {
-  // How long start-up waits for the terminal's answer to the kitty query.
-  int probeTimeoutMs = 200;
+  // Ask whether the terminal has the kitty keyboard protocol. Start-up does not wait
+  // for the answer: the input decoder finds it among the keys and the console then
+  // calls enableKitty().
   bool probeKitty = true;
   // Install the process-wide signal handlers (only one session may do so).
   bool handleSignals = true;
@@ -28,7 +29,9 @@ struct SessionOptions {
 struct SignalNews {
   bool resized = false;
   bool resumed = false;  // back from a stop: raw mode re-entered, redraw everything
-                         // (resized is then set too: ask for the size again)
+                         // (resized is then set too: ask for the size again); with
+                         // the kitty protocol on, the flags are pushed again behind a
+                         // device attributes request, as enableKitty() does
   bool ending = false;   // a signal asks the program to end (signals::EndingSignal)
 };
 
@@ -36,7 +39,7 @@ enum class ReadStatus { DATA, NOTHING, END };
 
 // The user's terminal while TALLYPOP runs. Opens the controlling terminal so that
 // standard output stays free, switches it to raw mode and the alternate screen,
-// turns on mouse reports (and the kitty keyboard protocol when the terminal has it),
+// turns on mouse reports (and the kitty keyboard protocol once the terminal says it has it),
 // and puts everything back on every way out: destruction, an uncaught exception,
 // every signal that ends the process (exit status 128 + signal), a crash (the
 // signal then goes on), and around SIGTSTP.
@@ -61,8 +64,9 @@ class TerminalSession {
   // Appends what the terminal sent (call when poll() says the terminal is readable).
   // END when the terminal hung up or reached end of input.
   ReadStatus read(std::string& into);
-  // Bytes typed while the kitty probe waited, which poll() cannot announce.
-  bool hasPendingInput() const { return !pending_.empty(); }
+  // Turns the kitty keyboard protocol on, behind a device attributes request whose
+  // answer marks the first byte sent under the protocol. Idempotent.
+  void enableKitty();
 
   // Drains the signal pipe. On a resume from a stop it re-enters raw mode.
   SignalNews takeSignals();
@@ -76,7 +80,6 @@ class TerminalSession {
  private:
   void start();
   void enterRaw();
-  void probeKitty();
   std::string enterSequence() const;
   std::string restoreSequence() const;
 
@@ -86,7 +89,6 @@ class TerminalSession {
   bool raw_ = false;
   bool kittyActive_ = false;
   bool signalsInstalled_ = false;
-  std::string pending_;  // typed before the probe finished
 };
 
 }  // namespace console

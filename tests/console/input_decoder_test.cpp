@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ TEST(InputDecoder, CursorEditingAndFunctionKeys) {
       {"ctrl+F11", "\x1b[23;5~", {{0x1D, 0x57, 0xD7, 0x9D}}},
       {"shift+tab", "\x1b[Z", {{0x2A, 0x0F, 0x8F, 0xAA}}},
       {"keypad enter", "\x1bOM", {{0xE0, 0x1C, 0xE0, 0x9C}}},
-      {"answers and reports are swallowed", "\x1b[?1u\x1b[?62;22c\x1b[12;40R\x1b[I", {}},
+      {"reports are swallowed", "\x1b[?1u\x1b[12;40R\x1b[I", {}},
       {"unknown sequence", "\x1b[99~\x1b[1;2X", {}},
   };
   InputDecoder decoder;
@@ -337,6 +338,73 @@ TEST(InputDecoder, KittyFormsWithoutTheProtocolAreWholeStrokes) {
   };
   InputDecoder decoder;
   for (const KeyCase& c : cases) ExpectKeys(decoder, c);
+}
+
+// The events in a line: "k" and the codes for keys, "A+" or "A-" for an attributes
+// answer with or without the kitty protocol.
+std::string Describe(const std::vector<InputEvent>& events) {
+  std::string text;
+  char hex[4];
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::ATTRIBUTES) {
+      text += e.kittyKeyboard ? "A+ " : "A- ";
+      continue;
+    }
+    text += "k";
+    for (int i = 0; i < e.codeCount; ++i) {
+      std::snprintf(hex, sizeof hex, "%02X", e.codes[size_t(i)]);
+      text += hex;
+    }
+    text += " ";
+  }
+  return text;
+}
+
+// The answers to the start-up probe may come at any time, in any chunks, among keys:
+// they never become keys, and keys around them keep their order.
+TEST(InputDecoder, ProbeAnswersAmongKeysInAnyChunking) {
+  struct Case {
+    std::vector<std::string_view> chunks;
+    std::string events;
+  };
+  const Case cases[] = {
+      {{"\x1b[?1u\x1b[?62;c"}, "A+ "},
+      {{"\x1b[?", "0", "u\x1b", "[?6", "2c"}, "A+ "},
+      {{"\x1b[?62;22c"}, "A- "},
+      {{"ab\x1b[A\x1b[?62c", "z"}, "k1E9E k30B0 kE048E0C8 A- k2CAC "},
+      {{"7", "\x1b[?1u", "8\x1b[?62c"}, "k0888 k0989 A+ "},
+      {{"\x1b[?1u"}, ""},  // the attributes are still to come
+      // A typed Esc right in front of an answer stays a key and the answer still counts.
+      {{"\x1b", "\x1b[?1u\x1b[?62c"}, "k0181 A+ "},
+      {{"\x1b\x1b[?62c"}, "k0181 A- "},
+      // Other private reports are no keys either.
+      {{"\x1b[?12;5R1"}, "k0282 "},
+  };
+  for (const Case& c : cases) {
+    InputDecoder decoder;
+    std::vector<InputEvent> out;
+    for (std::string_view chunk : c.chunks) decoder.feed(chunk, out);
+    EXPECT_EQ(Describe(out), c.events) << c.chunks[0].substr(1);
+    EXPECT_FALSE(decoder.kittyActive());
+  }
+}
+
+// Once the flags are pushed, keys the terminal sent before it took them up are
+// legacy forms; the answer to the request sent behind the push is where kitty
+// reports begin. An arrow press looks the same in both: only its place tells.
+TEST(InputDecoder, KittyReportsBeginAtTheAnswerBehindThePush) {
+  const std::vector<std::vector<std::string_view>> chunkings = {
+      {"\x1b[A7\x1b[?62c\x1b[A\x1b[1;1:3A\x1b[55u"},
+      {"\x1b[A7", "\x1b[?6", "2c\x1b[A", "\x1b[1;1:3A\x1b[55u"},
+  };
+  for (const auto& chunks : chunkings) {
+    InputDecoder decoder;
+    decoder.kittyFromNextAnswer();
+    std::vector<InputEvent> out;
+    for (std::string_view chunk : chunks) decoder.feed(chunk, out);
+    EXPECT_EQ(Describe(out), "kE048E0C8 k0888 kE048 kE0C8 k08 ");
+    EXPECT_TRUE(decoder.kittyActive());
+  }
 }
 
 TEST(InputDecoder, OverlongSequenceIsDroppedSafely) {

@@ -119,13 +119,31 @@ TEST(MachineConsole, LoneEscIsTheEscKeyOnceTheEscapeWaitIsOver) {
   EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x011B);
 }
 
-TEST(MachineConsole, KeysTypedDuringTheKittyProbeArriveWithoutAnotherKey) {
-  Bridge bridge({.probeTimeoutMs = 5000, .handleSignals = false}, "7\x1b[?62;22c");
-  ASSERT_FALSE(bridge.session->kittyActive());
-  bridge.wait(1 * MS);  // nothing more is typed
-  pc::Regs regs;
-  regs.ax = 0x0000;
-  EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x0837);
+// The first frame does not wait for the terminal's answer to the kitty query. A
+// terminal that never answers keeps legacy keys; a late answer turns the protocol
+// on, and the keys typed before, between and after arrive whole and in order.
+TEST(MachineConsole, FirstFrameBeforeTheProbeAnswerAndKeysInOrderAroundIt) {
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "late answer" : "never answers");
+    Bridge bridge({.handleSignals = false});
+    SlowReader reader(bridge.pc, 4);
+    bridge.console->wait(1 * MS);
+    const std::string start = bridge.pty.output();
+    EXPECT_NE(start.find("\x1b[?u\x1b[c"), std::string::npos);
+    EXPECT_NE(start.find("\x1b[2J"), std::string::npos);  // the frame, at once
+    bridge.pty.type(answers ? "12\x1b[?1u\x1b[?62;22c" : "12");
+    bridge.console->wait(ARRIVAL_NS);
+    EXPECT_EQ(bridge.session->kittyActive(), answers);
+    const std::string push = bridge.pty.output();
+    EXPECT_EQ(push.find("\x1b[>10u\x1b[c") != std::string::npos, answers);
+    // The terminal takes the push up after one more legacy key.
+    bridge.pty.type(answers ? "3\x1b[?62;22c\x1b[52u\x1b[52;1:3u" : "34");
+    for (int round = 0; round < 50 && reader.text.size() < 4; ++round) {
+      bridge.wait(ARRIVAL_NS / 50);
+      bridge.pc.runUntilIdle();
+    }
+    EXPECT_EQ(reader.text, "1234");
+  }
 }
 
 // While the terminal is too small for the screen nothing acts unseen: keys are

@@ -1,6 +1,7 @@
 #include "console/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -43,35 +44,42 @@ TEST(TerminalSession, EntersAndRestoresTheTerminal) {
   EXPECT_FALSE(Contains(out, "\x1b[<u"));  // nothing was pushed
 }
 
-TEST(TerminalSession, KittyAnswerBeforeDeviceAttributesTurnsTheProtocolOn) {
+// The kitty query goes out with the start-up sequence and nothing waits for its
+// answer: a terminal that never answers holds nothing up, and what was typed (an
+// answer too) is left for the console to read, in order.
+TEST(TerminalSession, ProbeIsSentWithoutWaitingAndNothingTypedIsTaken) {
+  for (const std::string typed : {"", "x\x1b[?0u\x1b[?62;22c"}) {
+    SCOPED_TRACE(typed);
+    PseudoTerminal pty;
+    if (!typed.empty()) pty.type(typed);
+    TerminalSession session(pty.slaveForSession(), {.handleSignals = false});
+    EXPECT_FALSE(session.kittyActive());
+    const std::string out = pty.output();
+    EXPECT_TRUE(Contains(out, "\x1b[?u\x1b[c\x1b[?1049h")) << out.substr(1);
+    EXPECT_FALSE(Contains(out, "\x1b[>10u"));
+    std::string read;
+    if (!typed.empty()) {
+      pollfd p = session.pollable()[0];
+      ASSERT_EQ(poll(&p, 1, 5000), 1);
+      EXPECT_EQ(session.read(read), ReadStatus::DATA);
+    }
+    EXPECT_EQ(read, typed);
+  }
+}
+
+// Turning the protocol on pushes the flags behind a device attributes request, and
+// every way out pops them again.
+TEST(TerminalSession, EnablingKittyPushesTheFlagsAndTheEndPopsThem) {
   PseudoTerminal pty;
-  pty.type("x\x1b[?0u\x1b[?62;22c");  // a key typed early, then both answers
   {
-    TerminalSession session(pty.slaveForSession(),
-                            {.probeTimeoutMs = 5000, .handleSignals = false});
+    TerminalSession session(pty.slaveForSession(), {.handleSignals = false});
+    pty.output();
+    session.enableKitty();
+    session.enableKitty();  // once only
     EXPECT_TRUE(session.kittyActive());
-    std::string out = pty.output();
-    EXPECT_TRUE(Contains(out, "\x1b[?u\x1b[c"));
-    EXPECT_TRUE(Contains(out, "\x1b[>10u"));
-    std::string typed;
-    EXPECT_EQ(session.read(typed), ReadStatus::DATA);
-    EXPECT_EQ(typed, "x");
+    EXPECT_EQ(pty.output(), "\x1b[>10u\x1b[c");
   }
   EXPECT_TRUE(Contains(pty.output(), "\x1b[<u"));
-}
-
-TEST(TerminalSession, DeviceAttributesAloneMeanNoKitty) {
-  PseudoTerminal pty;
-  pty.type("\x1b[?62;22c");  // tmux 3.3 answers only this
-  TerminalSession session(pty.slaveForSession(), {.probeTimeoutMs = 5000, .handleSignals = false});
-  EXPECT_FALSE(session.kittyActive());
-  EXPECT_FALSE(Contains(pty.output(), "\x1b[>10u"));
-}
-
-TEST(TerminalSession, SilentTerminalDoesNotHoldStartUp) {
-  PseudoTerminal pty;
-  TerminalSession session(pty.slaveForSession(), {.probeTimeoutMs = 0, .handleSignals = false});
-  EXPECT_FALSE(session.kittyActive());
 }
 
 TEST(TerminalSession, ResizeArrivesThroughTheSignalPipe) {
@@ -200,16 +208,15 @@ TEST(TerminalSession, CrashRestoresAndDiesOfTheSignal) {
   };
   for (const Case& c : cases) {
     PseudoTerminal pty;
-    pty.type("\x1b[?0u\x1b[?62;22c");  // the terminal has the kitty protocol
     pid_t pid = Fork(
         pty,
         [&c](TerminalSession& session) {
-          if (!session.kittyActive()) return 3;
+          session.enableKitty();  // the terminal said it has the kitty protocol
           c.crash();
           return 0;
         },
         [&c] { signal(c.sig, SIG_DFL); },  // not the sanitizer's handler
-        {.probeTimeoutMs = 5000});
+        {});
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << c.what << " exit " << WEXITSTATUS(status);
