@@ -122,8 +122,11 @@ void Dos::openFile(Regs& r) {
   if (!text) return fail(r, DOS_PATH_NOT_FOUND);
   const DosName name = ParseDosName(*text);
   if (name.error) return fail(r, name.error);
-  DeviceKind device = DeviceByName(name.name);
-  if (device == DeviceKind::EMS && machine_.config().emsKiB == 0) device = DeviceKind::NONE;
+  const DeviceKind device = DeviceByName(name.name);
+  // A device's name is never a file of drive C: (no listing shows one, no delete
+  // takes one), so the name of an absent device is missing without a look.
+  if (device == DeviceKind::EMS && machine_.config().emsKiB == 0)
+    return fail(r, DOS_FILE_NOT_FOUND);
   uint16_t error = 0;
   if (device != DeviceKind::NONE) {
     const uint16_t handle = newHandle(device, -1, access, error);
@@ -163,8 +166,9 @@ void Dos::createFile(Regs& r) {
   const DosName name = ParseDosName(*text);
   if (name.error)
     return fail(r, name.error == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : name.error);
-  DeviceKind device = DeviceByName(name.name);
-  if (device == DeviceKind::EMS && machine_.config().emsKiB == 0) device = DeviceKind::NONE;
+  const DeviceKind device = DeviceByName(name.name);
+  // Nor is a file made under an absent device's name, which no open would find.
+  if (device == DeviceKind::EMS && machine_.config().emsKiB == 0) return fail(r, DOS_ACCESS_DENIED);
   uint16_t error = 0;
   if (device != DeviceKind::NONE) {
     const uint16_t handle = newHandle(device, -1, ACCESS_READ_WRITE, error);
@@ -281,7 +285,8 @@ void Dos::deleteFile(Regs& r) {
     return fail(r, DOS_ACCESS_DENIED);
   const uint16_t error =
       hostOperation(true, [&] { return ::unlink(path->c_str()) == 0 ? 0 : errno; });
-  if (error) fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
+  if (error) return fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
+  driveC_.deleted();
 }
 
 void Dos::seekFile(Regs& r) {

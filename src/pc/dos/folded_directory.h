@@ -2,9 +2,14 @@
 // A host directory's names by their upper-case spelling, for DOS names that
 // match without case. A name spelt exactly as DOS spells it is found without
 // reading the directory; otherwise the directory is read once and again only
-// when its modification time changes, so that a directory of thousands of files
-// costs one read, not one per lookup.
+// when it changes (its device, inode or modification time, or a change the
+// program made itself), so that a directory of thousands of files costs one
+// read, not one per lookup. Only names that could match a DOS name without
+// being spelt as one are kept.
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,12 +26,35 @@ class FoldedDirectory {
   // not depend on the order the host lists the directory in.
   std::optional<std::filesystem::path> match(const std::string& dosName);
 
+  // The program deleted a file here: the names are read again when next needed,
+  // whatever the directory's time says.
+  void changed();
+
+  // How often the names were read.
+  int reads() const { return reads_; }
+
  private:
-  void read();
+  // What identifies one state of the directory.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    friend bool operator==(const Stamp& a, const Stamp& b) {
+      return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+             a.modified.tv_nsec == b.modified.tv_nsec;
+    }
+  };
+  struct Names {
+    std::optional<Stamp> readAt;  // empty: to be read again at the next lookup
+    std::unordered_map<std::string, std::string> byUpper;  // upper case -> host name
+  };
+
+  static std::optional<Stamp> stampOf(const std::filesystem::path& dir);
+  static Names read(const std::filesystem::path& dir, const Stamp& stamp);
 
   std::filesystem::path dir_;
-  std::optional<std::filesystem::file_time_type> readAt_;
-  std::unordered_map<std::string, std::string> names_;  // upper case -> host name
+  Names names_;
+  int reads_ = 0;
 };
 
 }  // namespace pc

@@ -95,6 +95,36 @@ TEST_F(FileTest, StatusCodesOfOpenCreateAndDelete) {
   EXPECT_FALSE(std::filesystem::exists(driveDir / "Mixed.Txt"));
 }
 
+// A drive C: of thousands of files: a name opens in any case, a file another
+// program adds after the names were read opens, one deleted through DOS no longer
+// does, and one DOS makes opens by any spelling.
+TEST_F(FileTest, LargeDriveOpensNamesInAnyCaseAndFollowsItsChanges) {
+  for (int i = 0; i < 4000; ++i) writeHostFile(driveDir / ("f" + std::to_string(i) + ".dat"), "");
+  writeHostFile(driveDir / "Table.Tbl", "t");
+  std::filesystem::last_write_time(
+      driveDir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  for (const char* name : {"TABLE.TBL", "table.tbl", "F3999.DAT"}) {
+    SCOPED_TRACE(name);
+    const Regs r = open(name, 0);
+    ASSERT_FALSE(r.carry());
+    close(r.ax);
+  }
+  writeHostFile(driveDir / "late.txt", "l");  // by another program
+  const Regs late = open("LATE.TXT", 0);
+  ASSERT_FALSE(late.carry());
+  EXPECT_EQ(read(late.ax, 10).ax, 1);
+  close(late.ax);
+  poke(NAME, "table.tbl");
+  EXPECT_FALSE(call(0x4100, 0, 0, NAME).carry());
+  EXPECT_FALSE(std::filesystem::exists(driveDir / "Table.Tbl"));
+  EXPECT_EQ(open("TABLE.TBL", 0).ax, 2);
+  const Regs made = create("table.tbl");
+  ASSERT_FALSE(made.carry());
+  close(made.ax);
+  EXPECT_TRUE(std::filesystem::exists(driveDir / "TABLE.TBL"));
+  EXPECT_FALSE(open("Table.tbl", 0).carry());
+}
+
 TEST_F(FileTest, NamesThatTryToLeaveTheDriveAreRefused) {
   writeHostFile(root / "OUTSIDE.TXT", "secret");
   std::filesystem::create_directory(driveDir / "SUB");
@@ -238,6 +268,26 @@ TEST_F(FileTest, ExpandedMemoryDeviceOpensOnlyWithExpandedMemory) {
   EXPECT_FALSE(status.carry());
   EXPECT_EQ(status.al(), 0xFF);
   EXPECT_FALSE(close(r.ax).carry());
+}
+
+// Without expanded memory its device's name is still no file: a host file of that
+// name, in any case, in drive C: or the data directory, is neither opened nor
+// replaced.
+TEST_F(FileTest, AbsentDeviceNameIsNoFile) {
+  writeHostFile(driveDir / "emmxxxx0", "lower");
+  writeHostFile(driveDir / "EMMXXXX0", "upper");
+  writeHostFile(dataDir / "EMMXXXX0", "data");
+  for (const char* name : {"EMMXXXX0", "emmxxxx0", "C:\\EMMXXXX0.SYS"}) {
+    SCOPED_TRACE(name);
+    const Regs opened = open(name, 0);
+    EXPECT_TRUE(opened.carry());
+    EXPECT_EQ(opened.ax, 2);
+    const Regs made = create(name);
+    EXPECT_TRUE(made.carry());
+    EXPECT_EQ(made.ax, 5);
+  }
+  EXPECT_EQ(readHostFile(driveDir / "EMMXXXX0"), "upper");
+  EXPECT_EQ(readHostFile(driveDir / "emmxxxx0"), "lower");
 }
 
 TEST_F(FileTest, HandlesRunOutAtTwentyPerProcess) {
