@@ -1,5 +1,6 @@
-// Idle as the user's machine sees it: the open calculator waiting for a key, and the
-// machine's prompt waiting for a line, on a pseudo-terminal: wake-ups per second and
+// Idle as the user's machine sees it: the open calculator waiting for a key, the
+// machine's prompt waiting for a line, and the resident calculator popped up over
+// the prompt waiting for a key, on a pseudo-terminal: wake-ups per second and
 // CPU over ten seconds from the scheduler's counters, one sample per second, beside
 // `cat` waiting on its terminal (the floor: a program blocked in read) in the same run.
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ IdleFigures Watch(bench::PtyProcess& program) {
 }
 
 void IdleCalculator(benchmark::State& state) {
-  IdleFigures ours, prompt, cat;
+  IdleFigures ours, prompt, popped, cat;
   for (auto _ : state) {
     {
       bench::PtyProcess program({bench::TallypopPath()}, {});
@@ -63,6 +64,24 @@ void IdleCalculator(benchmark::State& state) {
       program.drain(WINDOW_QUIET_MS);
       prompt = Watch(program);
     }
+    {
+      // TALLYPOP resident in expanded memory, woken at the prompt by its hot key
+      // (Ctrl+Space without the kitty protocol).
+      bench::PtyProcess program({bench::TallypopPath(), "EMS"}, {});
+      std::string output;
+      if (!program.receiveUntil(output, "C:\\>", 10000)) {
+        state.SkipWithError("no prompt under the resident calculator");
+        return;
+      }
+      program.drain(WINDOW_QUIET_MS);
+      program.send(std::string(1, '\0'));
+      output.clear();
+      if (!bench::WaitForWindow(program, output)) {
+        state.SkipWithError("the resident calculator did not pop up");
+        return;
+      }
+      popped = Watch(program);
+    }
     bench::PtyProcess peer({"/bin/cat"}, {"", true, false});
     cat = Watch(peer);
   }
@@ -70,8 +89,10 @@ void IdleCalculator(benchmark::State& state) {
   bench::ReportSpread(state, "cpu_percent", ours.cpuPercent);
   bench::ReportSpread(state, "prompt_wake_ups_per_s", prompt.wakeUps);
   bench::ReportSpread(state, "prompt_cpu_percent", prompt.cpuPercent);
+  bench::ReportSpread(state, "popped_up_wake_ups_per_s", popped.wakeUps);
+  bench::ReportSpread(state, "popped_up_cpu_percent", popped.cpuPercent);
   bench::ReportSpread(state, "cat_wake_ups_per_s", cat.wakeUps);
-  state.counters["bytes_written_idle"] = double(ours.bytes + prompt.bytes);
+  state.counters["bytes_written_idle"] = double(ours.bytes + prompt.bytes + popped.bytes);
   bench::PrintFigure("idle wake-ups per second, calculator", "tallypop", ours.wakeUps, "cat",
                      cat.wakeUps);
   bench::PrintFigure("idle CPU (% of a core), calculator", "tallypop", ours.cpuPercent, "cat",
@@ -80,6 +101,10 @@ void IdleCalculator(benchmark::State& state) {
                      cat.wakeUps);
   bench::PrintFigure("idle CPU (% of a core), prompt", "tallypop", prompt.cpuPercent, "cat",
                      cat.cpuPercent);
+  bench::PrintFigure("idle wake-ups per second, resident popped up", "tallypop", popped.wakeUps,
+                     "cat", cat.wakeUps);
+  bench::PrintFigure("idle CPU (% of a core), resident popped up", "tallypop", popped.cpuPercent,
+                     "cat", cat.cpuPercent);
 }
 BENCHMARK(IdleCalculator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
