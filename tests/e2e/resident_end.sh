@@ -1,6 +1,6 @@
 #!/bin/bash
 # A resident machine parked on disk ends in every way without leaving anything
-# behind: its terminal closed under it (SIGHUP) takes the bridged command, the
+# behind: its terminal closed under it, or SIGHUP, takes the bridged command, the
 # swap files and the socket with it; SIGTERM with the window open does the same;
 # after SIGKILL the next start reuses the two swap files and ends clean.
 source "$(dirname "$0")/common.bash"
@@ -38,6 +38,18 @@ wait_until 20 ended "$(cat "$WORK/pid")" || fail "tallypop still runs after the 
 wait_until 10 ended "$child" || fail "the bridged command still runs after the hang-up"
 no_swap_files || fail "swap files left after the hang-up: $(swap_files)"
 ! socket_made || fail "the socket is left after the hang-up"
+
+# SIGHUP alone, the terminal still there: the bridged command gets its hang-up too.
+restart -- /bin/sh -c 'echo $$ > child.pid; echo child-up; read x'
+wait_until 30 screen_has 'child-up' || fail "the bridged command did not start again"
+child=$(cat "$WORK/child.pid")
+kill -HUP "$(cat "$WORK/pid")"
+wait_until 30 program_ended || fail "the program did not end on SIGHUP"
+[[ $(exit_status) == 129 ]] || fail "exit status $(exit_status) after SIGHUP"
+wait_until 10 ended "$child" || fail "the bridged command still runs after SIGHUP"
+no_swap_files || fail "swap files left after SIGHUP: $(swap_files)"
+! socket_made || fail "the socket is left after SIGHUP"
+check_terminal_restored
 
 # SIGTERM while the calculator is open over the prompt.
 restart
