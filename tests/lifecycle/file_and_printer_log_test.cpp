@@ -13,6 +13,7 @@
 #include "lifecycle/log_fixture.h"
 #include "lifecycle/log_messages.h"
 #include "pc/bios/bios.h"
+#include "support/small_filesystem.h"
 
 namespace lifecycle_test {
 namespace {
@@ -282,6 +283,35 @@ TEST_F(HalfFullDisk, KeepsTheWholeLinesAndTheEndMark) {
   EXPECT_FALSE(s.FileLog);
   EXPECT_EQ(Row(7), Padded("<+>Disk Full"));
   EXPECT_EQ(LogFile(), FileLine("<+>1") + "\x1A");
+}
+
+// A real disk that fills up (a small tmpfs): the log file still has room in
+// its last block, so steps are filed until that is full too; then the lines
+// logged before stay whole, with the end byte after them.
+struct SmallDisk {
+  support::SmallFilesystem disk{1 << 20};
+};
+class RealFullDisk : public SmallDisk, public OutputLog {
+ protected:
+  RealFullDisk() : OutputLog(0, disk.path().string()) {}
+};
+
+TEST_F(RealFullDisk, KeepsWhatWasLoggedAndSwitchesFileLoggingOff) {
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  s.FileLog = true;
+  Log("1", "+");
+  ASSERT_TRUE(disk.Fill("BIG"));
+  std::string filed = FileLine("<+>1");
+  constexpr int MOST_STEPS = 1000;  // far more than one block holds
+  int step = 2;
+  for (; step < MOST_STEPS && s.FileLog; ++step) {
+    Log(std::to_string(step), "+");
+    if (s.FileLog) filed += FileLine("<+>" + std::to_string(step));
+  }
+  ASSERT_FALSE(s.FileLog) << "the disk never filled";
+  EXPECT_GT(step, 3) << "the block's room was used";
+  EXPECT_EQ(Row(7), Padded("<+>Disk Full"));
+  EXPECT_EQ(LogFile(), filed + "\x1A");
 }
 
 // Too little room for even the first line: the file that the first step

@@ -10,6 +10,7 @@
 
 #include "pc/ems.h"
 #include "resident/resident_machine.h"
+#include "support/small_filesystem.h"
 
 namespace resident_test {
 namespace {
@@ -107,6 +108,22 @@ TEST(ResidentSwapFailure, TheSwapDirectoryGoneOrFullEndsInTheSwapError) {
     EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
     fs::remove_all(r.drive.path());  // a file in its place too
   }
+}
+
+// The same on a real disk that fills up while TALLYPOP sleeps (a small tmpfs):
+// the interrupted program's memory no longer fits into its swap file.
+TEST(ResidentSwapFailure, ARealDiskThatFillsWhileAsleepEndsInTheSwapError) {
+  support::SmallFilesystem disk(2 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  ResidentMachine r([&](pc::MachineConfig& config) { config.driveC = disk.path().string(); });
+  r.Boot("DISK");
+  ASSERT_TRUE(r.Shows("TALLYPOP is Loaded into Memory")) << r.Screen();
+  ASSERT_TRUE(fs::exists(disk.path() / "C101"));
+  ASSERT_TRUE(disk.Fill("BIG"));
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown());
+  EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
+  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
 }
 
 TEST(ResidentSwapFailure, SleepsThatSwapWellReportNothing) {
