@@ -132,6 +132,45 @@ TEST_F(OutputLog, ALogFileMadeReadOnlyBetweenPopUpsKeepsWhatWasLogged) {
   EXPECT_EQ(LogFile(), logged);
 }
 
+// A log file that is no regular file is refused as access denied, at once and
+// without a byte going into it: a FIFO (with a reader or none), a directory, a
+// link to a device.
+TEST_F(OutputLog, ALogFileThatIsNoRegularFileIsRefused) {
+  const std::string name = directory + "/TALLYPOP.FIL";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  int reader = -1;
+  const Case cases[] = {
+      {"a FIFO without a reader", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }},
+      {"a FIFO with a reader",
+       [&] {
+         ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+         reader = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         ASSERT_GE(reader, 0);
+       }},
+      {"a directory", [&] { std::filesystem::create_directory(name); }},
+      {"a link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", name); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(name);
+    c.make();
+    s.FileLog = true;
+    Log("1", "+");
+    EXPECT_FALSE(s.FileLog);
+    EXPECT_EQ(Row(7), Padded("<+>DOS Error: 261"));
+    EXPECT_EQ(dev.files().lineOutputHandle(), 0);
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+      close(reader);
+      reader = -1;
+    }
+  }
+}
+
 // A printer the host cannot write to is an I/O error, whatever the reason.
 class PrinterOnTheHost : public OutputLog, public testing::WithParamInterface<const char*> {
  protected:
