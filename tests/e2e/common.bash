@@ -44,12 +44,16 @@ exec sleep 600
 EOF
   chmod +x "$WORK/run.sh"
   # A plain TERM (or $E2E_TERM) and no COLORTERM from the caller: the same colours
-  # everywhere.
-  tm new-session -d -s e2e -x "$cols" -y "$rows" \
-    env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
-    E2E_CWD="${E2E_CWD:-$WORK}" \
-    "$WORK/run.sh" "$BIN" "$@" ||
-    fail "tmux would not start"
+  # everywhere. A server killed just before may still hold the socket for a moment.
+  local try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    tm new-session -d -s e2e -x "$cols" -y "$rows" \
+      env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
+      E2E_CWD="${E2E_CWD:-$WORK}" \
+      "$WORK/run.sh" "$BIN" "$@" && return 0
+    sleep 0.2
+  done
+  fail "tmux would not start"
 }
 
 screen() { tm capture-pane -p -t e2e; }
