@@ -61,6 +61,7 @@ constexpr char END_BYTE = 0x1A;
 constexpr std::string_view LOG_FILE = "TALLYPOP.FIL";
 constexpr std::string_view LINE_END = "\r\n";
 constexpr int LINE_BYTES = 31;  // 29 characters and CR LF
+constexpr uint64_t IDLE_TICKS = 2;
 
 std::string ShippedDataDir() {
   const char* dir = std::getenv("TALLYPOP_DATA_DIR");
@@ -268,10 +269,14 @@ class ProgramRun {
   }
 
   // Runs the machine until it waits for input or ends, and checks what it left.
+  // Time goes on while the user does nothing, as it does in the terminal: a hot key
+  // is acted on at a tick, not at once.
   bool Settle() {
     pc::RunResult result;
     try {
       result = pc_->runUntilIdle();
+      if (result.stop == pc::RunStop::IDLE) result = pc_->runTicks(IDLE_TICKS);
+      if (result.stop == pc::RunStop::TICKS) result = pc_->runUntilIdle();
     } catch (const pc::MachineFault& fault) {
       FUZZ_CHECK_TEXT(false, std::string("machine fault: ") + fault.what());
     } catch (const std::exception& error) {
