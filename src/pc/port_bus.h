@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
 namespace pc {
 
@@ -18,11 +18,15 @@ class PortBus {
   void out(uint16_t port, uint8_t value);
 
  private:
+  static constexpr size_t PORT_COUNT = 0x10000;
   struct Handlers {
     Reader reader;
     Writer writer;
   };
-  std::unordered_map<uint16_t, Handlers> ports_;
+  // Programs poll ports in tight loops (a status port read thousands of times):
+  // every port has a slot, 0 for none, else one more than its handlers' index.
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(PORT_COUNT, 0);
+  std::vector<Handlers> handlers_;
 };
 
 }  // namespace pc
