@@ -287,10 +287,14 @@ class ProgramRun {
     if (result.stop != pc::RunStop::IDLE) Trace();
     if (result.stop == pc::RunStop::EXITED) {
       ended_ = true;
-      // A program that stops with a failure says why on the screen.
-      if (result.exitCode != 0 && !setup_.resident())
+      // A program that stops with a failure says why on the screen, and ends with
+      // its own status.
+      if (result.exitCode != 0 && !setup_.resident()) {
+        FUZZ_CHECK_TEXT(result.exitCode == lifecycle::EXIT_STOPPED,
+                        "exit " + std::to_string(result.exitCode));
         FUZZ_CHECK_TEXT(pc_->rowText(1, 0).find_first_not_of(' ') != std::string::npos,
                         "exit " + std::to_string(result.exitCode) + " without a message");
+      }
       return false;
     }
     if (result.stop == pc::RunStop::STOPPED) {
