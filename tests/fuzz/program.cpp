@@ -20,12 +20,13 @@
 //                     FEh shrinks or restores the terminal (while it is too small
 //                     only Esc and releases get through), FDh closes the terminal
 //
-// Checked after each pause and at the end: the machine did not fault, or the program
+// Checked after each burst of input and at the end: the machine did not fault, or the program
 // ended with its own message; the awake calculator's state is sound; a log file
 // written to ends with its end byte, keeps every line it held and gains whole lines
 // only. When the input is over the calculator is left with Esc.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
