@@ -1,6 +1,6 @@
 // The whole program in virtual time, fed terminal bytes through the terminal input
 // decoder into the machine's keyboard and mouse, as the terminal back end does, on a
-// machine whose data files, drive and printer the first three input bytes damage:
+// machine whose data files, drive and printer the first input bytes damage:
 //
 //   byte 0  bits 0-2  how it starts: TALLYPOP alone (0-3), on the monochrome display
 //                     (7), or made resident from the command interpreter, parked
@@ -16,6 +16,9 @@
 //           bits 6-7  no log file, one with whole lines and its end byte, one whose
 //                     end byte is missing, a directory in its place
 //   byte 2            where the damage goes and the random bytes' seed
+//   byte 3  bit 0     the terminal speaks the kitty keyboard protocol
+//           bits 1-7  where the screen sits in a larger terminal: 0 to 3 rows and
+//                     0 to 31 columns in (mouse reports are relative to it)
 //   the rest          terminal bytes; FFh stands for a pause (a lone ESC is decided),
 //                     FEh shrinks or restores the terminal (while it is too small
 //                     only Esc and releases get through), FDh closes the terminal
@@ -63,6 +66,7 @@ constexpr std::string_view LOG_FILE = "TALLYPOP.FIL";
 constexpr std::string_view LINE_END = "\r\n";
 constexpr int LINE_BYTES = 31;  // 29 characters and CR LF
 constexpr uint64_t IDLE_TICKS = 2;
+constexpr size_t HEADER_BYTES = 4;
 
 std::string ShippedDataDir() {
   const char* dir = std::getenv("TALLYPOP_DATA_DIR");
@@ -104,13 +108,17 @@ struct Setup {
         screenImage(data[1] & 7),
         table((data[1] >> 3) & 7),
         logFile(data[1] >> 6),
-        where(data[2]) {}
+        where(data[2]),
+        kitty(data[3] & 1),
+        origin{(data[3] >> 1) & 3, data[3] >> 3} {}
   bool resident() const { return start >= 4 && start <= 6; }
   bool mono() const { return start == 7; }
   std::string option() const { return start == 4 ? "EMS" : start == 5 ? "DISK" : "DOS"; }
 
   int start, drive, printer, screenImage, table, logFile;
   uint8_t where;
+  bool kitty;
+  console::ScreenOrigin origin;
 };
 
 // A shipped file damaged as `kind` says (4: cut short, 5: random bytes, 6: a word of
@@ -162,6 +170,8 @@ class ProgramRun {
     if (setup_.printer == 3) m.bios().setPrinterState(pc::PrinterState::OFF_LINE);
     if (setup_.printer == 4) m.bios().setPrinterState(pc::PrinterState::OUT_OF_PAPER);
     m.keyboard().setPaced(true);
+    decoder_.setKittyActive(setup_.kitty);
+    decoder_.setOrigin(setup_.origin);
     if (setup_.resident()) {
       // The machine's own programs but those that run on with no key to end them.
       shell::RegisterCommandInterpreter(m);
@@ -371,13 +381,13 @@ void EmptyDirectory(const std::string& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = fuzz::FreshDirectory("program");
   static const Shipped shipped;
-  if (size < 3) return 0;
+  if (size < HEADER_BYTES) return 0;
   EmptyDirectory(dir);
   const Setup setup(data);
   ProgramRun run(dir, setup, shipped);
   bool running = run.Pause();
   std::string chunk;
-  for (size_t i = 3; i < size && running; ++i) {
+  for (size_t i = HEADER_BYTES; i < size && running; ++i) {
     const uint8_t byte = data[i];
     if (byte != PAUSE && byte != RESIZE && byte != HANG_UP) {
       chunk += char(byte);
