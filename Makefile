@@ -2,7 +2,8 @@
 # builds everything else and runs every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make clang` builds all of it once more with clang++,
 # `make bench` runs the benchmarks, `make fuzz` runs each fuzz target for FUZZ_SECONDS
-# (`make test` runs each for 10 s). `make install` and
+# (`make test` runs each for 10 s), `make soak` works the real program with random keys
+# for SOAK_SECONDS in each of SOAK_MODES (seed SOAK_SEED). `make install` and
 # `make uninstall` (PREFIX, DESTDIR) put the program, its data and its man page in
 # place and take them away; `make deb` builds a Debian package in build-deb/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,12 +11,15 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 300
+SOAK_SEED ?=
+SOAK_MODES ?= once ems disk dos
 
 # What running needs: the program (with its data files) and the host tools.
 PROGRAM_TARGETS = tallypop tallypop_tools
 
 .PHONY: all setup setup-run setup-test setup-bench setup-deb setup-clang build run test \
-  clang fuzz bench install uninstall deb format clean
+  clang fuzz soak bench install uninstall deb format clean
 
 all: build
 
@@ -54,6 +58,12 @@ build-fuzz/configured.stamp: Makefile | setup-clang
 fuzz: setup-clang build-fuzz/configured.stamp
 	cmake --build build-fuzz -j $(JOBS)
 	./tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The real program under the sanitizers, worked with random keys in real time in each
+# mode side by side (not part of make test: it takes SOAK_SECONDS).
+soak: setup-test build-asan/configured.stamp
+	cmake --build build-asan -j $(JOBS) --target tallypop tallypop_soak
+	./tests/soak/run.sh build-asan $(SOAK_SECONDS) "$(SOAK_SEED)" "$(SOAK_MODES)"
 
 # The whole tree (program, tests, benchmarks) with clang++, warnings as errors as with g++.
 build-clang/configured.stamp: Makefile | setup-clang
