@@ -156,6 +156,9 @@ class Dos {
   void checkCtrlC(uint8_t c);
   void putChar(uint8_t c);
   std::string editLine(size_t maxChars);
+  // Echoes one character of an edited line; the number of cells it took.
+  uint8_t echoLineChar(uint8_t c);
+  uint8_t cursorColumn();
   void readCharEcho(Regs& r);
   void writeChar(Regs& r);
   void directConsole(Regs& r);

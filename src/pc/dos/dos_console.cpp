@@ -68,11 +68,7 @@ uint8_t Dos::readChar(bool echo, bool checkCtrlC) {
 void Dos::putChar(uint8_t c) {
   const uint8_t page = machine_.memory().read8(BIOS_ACTIVE_PAGE);
   if (c == '\t') {
-    Regs q;
-    q.setAh(0x03);
-    q.setBh(page);
-    machine_.int86(0x10, q);
-    uint8_t column = q.dl();
+    uint8_t column = cursorColumn();
     do putChar(' ');
     while (++column % TAB_WIDTH != 0);
     return;
@@ -85,8 +81,34 @@ void Dos::putChar(uint8_t c) {
   machine_.int86(0x10, t);
 }
 
+uint8_t Dos::cursorColumn() {
+  Regs q;
+  q.setAh(0x03);
+  q.setBh(machine_.memory().read8(BIOS_ACTIVE_PAGE));
+  machine_.int86(0x10, q);
+  return q.dl();
+}
+
+uint8_t Dos::echoLineChar(uint8_t c) {
+  if (c == '\t') {
+    const uint8_t column = cursorColumn();
+    putChar(c);
+    return uint8_t(TAB_WIDTH - column % TAB_WIDTH);
+  }
+  // A control character shows as a caret and its letter, so that every
+  // character of the line has cells that Backspace can take back.
+  if (c < ' ') {
+    putChar('^');
+    putChar(uint8_t(c + '@'));
+    return 2;
+  }
+  putChar(c);
+  return 1;
+}
+
 std::string Dos::editLine(size_t maxChars) {
   std::string line;
+  std::string cells;  // how many cells each character of the line took on screen
   for (;;) {
     const uint8_t c = readChar(false, false);
     if (c == 0) {
@@ -95,22 +117,26 @@ std::string Dos::editLine(size_t maxChars) {
       // A handler that returns has DOS start the call again: a new, empty line.
       checkCtrlC(c);
       line.clear();
+      cells.clear();
     } else if (c == '\r') {
       putChar('\r');
       return line;
     } else if (c == BACKSPACE) {
       if (line.empty()) continue;
       line.pop_back();
-      for (uint8_t erase : {BACKSPACE, uint8_t(' '), BACKSPACE}) putChar(erase);
+      for (uint8_t n = uint8_t(cells.back()); n > 0; --n)
+        for (uint8_t erase : {BACKSPACE, uint8_t(' '), BACKSPACE}) putChar(erase);
+      cells.pop_back();
     } else if (c == ESCAPE) {
       // Cancels the line: DOS marks it and starts again below.
       for (uint8_t shown : {'\\', '\r', '\n'}) putChar(shown);
       line.clear();
+      cells.clear();
     } else if (line.size() >= maxChars) {
       putChar(BELL);
     } else {
       line.push_back(char(c));
-      putChar(c);
+      cells.push_back(char(echoLineChar(c)));
     }
   }
 }

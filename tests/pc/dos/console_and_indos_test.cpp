@@ -59,6 +59,54 @@ TEST_F(ConsoleTest, WaitingForAKeyIssuesInt28WithInDosSet) {
   EXPECT_EQ(dos().inDosCount(), 0);
 }
 
+// What the line shows is what Backspace takes back: a control character shows as
+// a caret and its letter (two cells), a tab as the blanks to the next stop.
+TEST_F(ConsoleTest, BackspaceTakesBackTheCellsEachCharacterOfTheLineTook) {
+  const std::string erase = "\b \b";
+  auto times = [](const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    std::string line;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"Ctrl+G, rubbed out with the letter before it",
+       {0x1E61, 0x2207, 0x0E08, 0x0E08, 0x0E08, 0x1C0D},
+       "",
+       "a^G" + times(erase, 3) + "\r"},
+      {"a tab from column 2",
+       {0x1E61, 0x3062, 0x0F09, 0x0E08, 0x2E63, 0x1C0D},
+       "abc",
+       "ab      " + times(erase, 6) + "c\r"},
+      {"a control character is kept in the line", {0x1E01, 0x1C0D}, "\x01", "^A\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.reset();
+    screen.clear();
+    keys.assign(c.keys.begin(), c.keys.end());
+    std::string line;
+    const RunResult run = runProgram([&](Process&) {
+      Regs r;
+      r.ax = 0x0A00;
+      r.ds = scratch;
+      r.dx = 0;
+      m().memory().write8(Far{scratch, 0}, 10);
+      call(r);
+      line = peek(2, m().memory().read8(Far{scratch, 1}));
+      return 0;
+    });
+    EXPECT_EQ(run.stop, RunStop::EXITED);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(screen, c.screen);
+  }
+}
+
 TEST_F(ConsoleTest, CharacterFunctions) {
   keys = {0x1E61, 0x4800, 0x3062, 0x1C0D};  // 'a', Up (extended), 'b', Enter
   std::vector<uint16_t> got;
