@@ -45,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 // Quiet for this long, the program has taken every key sent: an error's beep
 // (12 ticks, 0.66 s) is the longest the calculator works on a key without drawing.
 constexpr int SETTLED_MS = 1000;
+// A step whose log line failed shows the message, beeps and waits 36 ticks more.
+constexpr int LOG_MESSAGE_MS = 3000;
 
 struct Config {
   std::string program;
@@ -73,6 +75,8 @@ class Soak {
       : config_(config), terminal_(SCREEN_ROWS, SCREEN_COLS), input_(config.seed, terminal_) {
     std::filesystem::create_directories(config_.dir);
     findingsLog_.open(config_.dir + "/findings.log", std::ios::app);
+    // Every byte sent, with the second it was sent at: what led to a finding.
+    inputLog_.open(config_.dir + "/input.log", std::ios::app);
   }
 
   int run() {
@@ -156,7 +160,12 @@ class Soak {
   }
 
   void send(const std::string& bytes) {
-    if (program_ && !program_->send(bytes)) finding("the terminal refused input");
+    if (!program_) return;
+    const double at = std::chrono::duration<double>(Clock::now() - started_).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.3f ", at);
+    inputLog_ << stamp << Printable(bytes) << "\n";
+    if (!program_->send(bytes)) finding("the terminal refused input");
   }
 
   // Reads until the program has been quiet for quietMs (true), or limitMs passed.
@@ -202,6 +211,13 @@ class Soak {
   std::string field(Field f) const { return pcText(f.row, f.col, f.width); }
   std::string display() const { return Trim(field(DISPLAY_LINE)); }
   std::string status() const { return field(STATUS_LINE); }
+  // The message of a printer or log file that failed.
+  bool logMessageShown() const {
+    const std::string text = display();
+    for (const char* start : {"Printer", "LPT ", "Disk Full", "DOS Error"})
+      if (text.rfind(start, 0) == 0) return true;
+    return false;
+  }
 
   // The complete window; the table list covers the right block's keys.
   bool windowShown() const {
@@ -222,6 +238,12 @@ class Soak {
     };
     return squeeze(terminal_.allText()).find(squeeze(text)) != std::string::npos;
   }
+  // A row of the machine's screen holds exactly this text.
+  bool hasLine(const std::string& text) const {
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+      if (Trim(pcText(row, 1, SCREEN_COLS)) == text) return true;
+    return false;
+  }
   // The last line of the machine's screen that holds anything.
   std::string lastLine() const {
     for (int row = SCREEN_ROWS; row >= 1; --row) {
@@ -230,7 +252,13 @@ class Soak {
     }
     return "";
   }
-  bool atPrompt() const { return !windowShown() && lastLine().rfind(std::string(PROMPT), 0) == 0; }
+  // No stage of the window's opening or closing shows: their frames all start in
+  // the picture's top left corner and end in its bottom left corner.
+  bool windowGone() const {
+    return pcText(1, PICTURE_LEFT, 1) != "\xE2\x95\x94" &&
+           pcText(PICTURE_BOTTOM, PICTURE_LEFT, 1) != "\xE2\x95\x9A";
+  }
+  bool atPrompt() const { return windowGone() && lastLine().rfind(std::string(PROMPT), 0) == 0; }
 
   Shown shown() {
     if (ended()) return Shown::ENDED;
@@ -243,6 +271,7 @@ class Soak {
   // Waits until the screen settles on something the soak knows.
   Shown settle(int limitMs = 20000) {
     quiet(SETTLED_MS, limitMs);
+    if (logMessageShown()) quiet(LOG_MESSAGE_MS, limitMs);
     Shown now = shown();
     if (now != Shown::OTHER) return now;
     waitFor([&] { return (now = shown()) != Shown::OTHER; }, limitMs);
@@ -414,6 +443,7 @@ class Soak {
   // Keys and clicks sent while the terminal is too small do nothing; Esc is left
   // out, as it would leave. Grown again, the window shows as it was.
   void tooSmall() {
+    settle();
     const std::string before = display() + "|" + status();
     resize(input_.uniform(5, 24), input_.uniform(20, 79));
     ++resizes_;
@@ -556,7 +586,7 @@ class Soak {
         click(KEY_REM);
         break;
     }
-    if (!waitFor([&] { return !windowShown() || ended(); }, 20000))
+    if (!waitFor([&] { return windowGone() || ended(); }, 20000))
       finding("the window stayed after leaving it");
     return expected;
   }
@@ -645,6 +675,7 @@ class Soak {
 
   // An empty prompt: whatever a paste or stray keys left on the line is rubbed out.
   bool cleanPrompt() {
+    if (windowShown()) leave(Leave::ESC);
     send(std::string(40, '\x7f'));
     quiet(300);
     if (!waitFor([&] { return lastLine() == PROMPT || ended(); }, 10000)) {
@@ -663,7 +694,9 @@ class Soak {
     const bool done = waitFor(
         [&] { return screenHas("Going to Sleep.") || screenHas("Already Installed") || ended(); },
         30000);
+    lastHotKeyFailed_ = false;
     if (done && screenHas("Already Installed")) {
+      lastHotKeyFailed_ = hotKeyFailed;
       if (hotKeyFailed) finding("the hot key did not wake the resident calculator");
       return waitFor([&] { return atPrompt(); }, 10000);
     }
@@ -680,7 +713,7 @@ class Soak {
     if (pick < 5) {
       const std::string word = "SOAK" + std::to_string(input_.uniform(0, 999999));
       command("ECHO " + word);
-      if (!waitFor([&] { return screenHas(word + "\n") || screenHas(word + " "); }, 10000))
+      if (!waitFor([&] { return hasLine(word); }, 10000))
         finding("ECHO " + word + " printed nothing");
     } else if (pick < 7) {
       command("MEM");
@@ -714,13 +747,17 @@ class Soak {
     }
     bool installed = true;
     while (timeLeft() && !ended()) {
-      if (!cleanPrompt()) break;
+      cleanPrompt();
       if (!installed && !(installed = install(false))) break;
       if (input_.chance(0.5)) promptCommand();
       if (!popUp()) {
         if (ended()) break;
-        // The hot key was typed at the prompt with TALLYPOP out of memory (Rem).
+        // Rem (or Space on it) takes TALLYPOP out; installing again tells whether
+        // it was still resident, and then the hot key failed.
+        const std::string before = terminal_.allText();
         if (!install(true)) break;
+        if (lastHotKeyFailed_)
+          findingsLog_ << "--- screen before the hot key failed ---\n" << before;
         if (!popUp()) {
           finding("the hot key did not wake the calculator after installing it again");
           break;
@@ -767,11 +804,12 @@ class Soak {
   std::unique_ptr<PtyProgram> program_;
   std::vector<std::string> args_;
   std::string stderrLog_;
-  std::ofstream findingsLog_;
+  std::ofstream findingsLog_, inputLog_;
   int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
   Clock::time_point started_, deadline_, lastRss_;
   long keys_ = 0, popUps_ = 0, checks_ = 0, resizes_ = 0, starts_ = 0;
   long peakRssKiB_ = 0, settledRssKiB_ = 0;
+  bool lastHotKeyFailed_ = false;
   bool rssReported_ = false, replacementReported_ = false, pictureReported_ = false;
   std::string lastInput_;
   std::vector<std::string> findings_;
