@@ -735,6 +735,32 @@ class Soak {
     return waitFor([&] { return windowShown() || ended(); }, 20000) && !ended();
   }
 
+  // A pop-up over a program that runs: CLOCK draws every tick and counts the
+  // times its drawing was changed under it; DOSBUSY holds DOS inside one call,
+  // so the calculator wakes over a busy DOS. Each must end as if nothing had
+  // happened. False once the machine ended.
+  bool popUpOverProgram() {
+    const bool clock = input_.chance(0.5);
+    const std::string line = clock ? "CLOCK 8" : "DOSBUSY 4";
+    const std::string done = clock ? "CLOCK: " : "DOSBUSY: done";
+    command("CLS");
+    lastInput_ = line + "\r";
+    send(lastInput_);
+    keys_ += long(lastInput_.size());
+    pause(input_.uniform(300, 1500));
+    const bool woke = popUp();
+    if (woke && workWindow(input_.uniform(1, 4)) == Shown::WINDOW)
+      leave(input_.chance(0.5) ? Leave::ESC : Leave::OFF);
+    if (!waitFor([&] { return screenHas(done) || ended(); }, 30000))
+      finding(line + " did not end after the pop-up");
+    else if (screenHas("CLOCK: its drawing was changed") || screenHas("DOSBUSY: int 13h"))
+      finding(line + " saw the pop-up: '" + lastLine() + "'");
+    waitFor([&] { return atPrompt() || ended(); }, 20000);
+    // Not woken: taken out by a Space on Rem earlier, or the hot key failed.
+    if (!woke && !ended()) install(true);
+    return !ended();
+  }
+
   void runResident() {
     const std::string mode = Upper(config_.mode);
     std::filesystem::remove_all(config_.dir + "/drive");
@@ -750,6 +776,10 @@ class Soak {
       cleanPrompt();
       if (!installed && !(installed = install(false))) break;
       if (input_.chance(0.5)) promptCommand();
+      if (input_.chance(0.15)) {
+        if (!popUpOverProgram()) break;
+        continue;
+      }
       if (!popUp()) {
         if (ended()) break;
         // Rem (or Space on it) takes TALLYPOP out; installing again tells whether
