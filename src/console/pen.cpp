@@ -1,5 +1,8 @@
 #include "console/pen.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "console/pc_palette.h"
 
 namespace console {
@@ -32,26 +35,59 @@ Pen ColourlessPen(uint8_t attr) {
   return Pen{.bright = (fg & 0x08) != 0, .reverse = bg != 0, .blink = (attr & 0x80) != 0};
 }
 
-void AppendColour(std::string& out, int colour, bool background, ColorMode mode) {
+// The SGR parameters of one pen change, built in place: the renderer asks for
+// one per changed cell, so nothing here allocates or formats through streams.
+class Params {
+ public:
+  void add(std::string_view code) {
+    separate();
+    append(code);
+  }
+  void addNumber(int n) {
+    const auto end = std::to_chars(text_ + size_, text_ + sizeof text_, n).ptr;
+    size_ = size_t(end - text_);
+  }
+  void separate() {
+    if (size_ > 0) text_[size_++] = ';';
+  }
+  void append(std::string_view part) {
+    part.copy(text_ + size_, part.size());
+    size_ += part.size();
+  }
+  bool empty() const { return size_ == 0; }
+  std::string_view text() const { return {text_, size_}; }
+
+ private:
+  // Four attributes and two true colours at most: 4 x 3 + 2 x 17 bytes.
+  char text_[64];
+  size_t size_ = 0;
+};
+
+void AddColour(Params& out, int colour, bool background, ColorMode mode) {
+  out.separate();
   if (colour < 0) {
-    out += background ? "49" : "39";
+    out.append(background ? "49" : "39");
     return;
   }
   switch (mode) {
     case ColorMode::TRUECOLOR: {
       Rgb rgb = PcColorRgb(colour);
-      out += background ? "48;2;" : "38;2;";
-      out += std::to_string(rgb.r) + ';' + std::to_string(rgb.g) + ';' + std::to_string(rgb.b);
+      out.append(background ? "48;2;" : "38;2;");
+      out.addNumber(rgb.r);
+      out.append(";");
+      out.addNumber(rgb.g);
+      out.append(";");
+      out.addNumber(rgb.b);
       break;
     }
     case ColorMode::COLOR256:
-      out += background ? "48;5;" : "38;5;";
-      out += std::to_string(PcColorTo256(colour));
+      out.append(background ? "48;5;" : "38;5;");
+      out.addNumber(PcColorTo256(colour));
       break;
     default: {
       int ansi = PcColorToAnsi16(colour);
       int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
-      out += std::to_string(base + ansi);
+      out.addNumber(base + ansi);
       break;
     }
   }
@@ -68,27 +104,17 @@ Pen PenForAttribute(uint8_t attr, bool monochrome, ColorMode mode) {
 }
 
 void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColorMode mode) {
-  std::string params;
-  auto add = [&params](const char* code) {
-    if (!params.empty()) params += ';';
-    params += code;
-  };
-  const Pen& target = to;
-  if (from.bright != target.bright) add(target.bright ? "1" : "22");
-  if (from.underline != target.underline) add(target.underline ? "4" : "24");
-  if (from.blink != target.blink) add(target.blink ? "5" : "25");
-  if (from.reverse != target.reverse) add(target.reverse ? "7" : "27");
-  if (from.fg != target.fg) {
-    if (!params.empty()) params += ';';
-    AppendColour(params, target.fg, false, mode);
-  }
-  if (from.bg != target.bg) {
-    if (!params.empty()) params += ';';
-    AppendColour(params, target.bg, true, mode);
-  }
+  if (from == to) return;
+  Params params;
+  if (from.bright != to.bright) params.add(to.bright ? "1" : "22");
+  if (from.underline != to.underline) params.add(to.underline ? "4" : "24");
+  if (from.blink != to.blink) params.add(to.blink ? "5" : "25");
+  if (from.reverse != to.reverse) params.add(to.reverse ? "7" : "27");
+  if (from.fg != to.fg) AddColour(params, to.fg, false, mode);
+  if (from.bg != to.bg) AddColour(params, to.bg, true, mode);
   if (params.empty()) return;
   out += "\x1b[";
-  out += params;
+  out += params.text();
   out += 'm';
 }
 

@@ -16,6 +16,8 @@ constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
 constexpr uint8_t CURSOR_HIDDEN_BIT = 0x20;
 constexpr int CSI_BYTES = 2;
+constexpr int CELLS_PER_WORD = 4;
+static_assert(SCREEN_COLS % CELLS_PER_WORD == 0);
 
 void AppendNumber(std::string& out, int n) {
   char digits[12];
@@ -90,16 +92,27 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows) {
   }
   // Another adapter changes every cell's pen.
   const bool everyRow = full || screen.monochrome != last_.monochrome;
+  if (everyRow || !pensValid_) {
+    for (int attr = 0; attr < 256; ++attr)
+      pens_[size_t(attr)] = PenForAttribute(uint8_t(attr), screen.monochrome, mode_);
+    pensValid_ = true;
+  }
   for (int r = 0; r < SCREEN_ROWS; ++r) {
-    if (!everyRow) {
-      if (!rows.test(size_t(r))) continue;
-      // Rows are rewritten far more often than they change: one compare of the row first.
-      if (std::memcmp(screen.cells[r].data(), last_.cells[r].data(), sizeof(Cell) * SCREEN_COLS) ==
-          0)
-        continue;
+    if (everyRow) {
+      for (int c = 0; c < SCREEN_COLS; ++c) writeCell(screen, r, c);
+    } else if (rows.test(size_t(r))) {
+      // Rows are rewritten far more often than they change: the cells are compared
+      // four at a time, and only those that differ are looked at one by one.
+      const Cell* now = screen.cells[r].data();
+      const Cell* was = last_.cells[r].data();
+      for (int c = 0; c < SCREEN_COLS; c += CELLS_PER_WORD) {
+        if (std::memcmp(now + c, was + c, sizeof(Cell) * CELLS_PER_WORD) == 0) continue;
+        for (int k = c; k < c + CELLS_PER_WORD; ++k)
+          if (now[k] != was[k]) writeCell(screen, r, k);
+      }
+    } else {
+      continue;
     }
-    for (int c = 0; c < SCREEN_COLS; ++c)
-      if (everyRow || screen.at(r, c) != last_.at(r, c)) writeCell(screen, r, c);
     last_.cells[r] = screen.cells[r];
   }
   placeCursor(screen.cursor, screen.monochrome);
@@ -134,13 +147,15 @@ void Renderer::renderTooSmall() {
 
 void Renderer::writeCell(const TextScreen& screen, int row, int col) {
   moveTo(screen, origin_.row + row, origin_.col + col);
-  putGlyph(screen.at(row, col), screen.monochrome);
+  putGlyph(screen.at(row, col));
 }
 
-void Renderer::putGlyph(const Cell& cell, bool monochrome) {
-  Pen pen = PenForAttribute(cell.attr, monochrome, mode_);
-  AppendPenChange(out_, pen_, pen, mode_);
-  pen_ = pen;
+void Renderer::putGlyph(const Cell& cell) {
+  const Pen& pen = pens_[cell.attr];
+  if (!(pen == pen_)) {
+    AppendPenChange(out_, pen_, pen, mode_);
+    pen_ = pen;
+  }
   out_ += pen.invisible ? std::string_view(" ") : Cp437ToUtf8(cell.ch);
   // Writing the last column leaves the terminal in its pending-wrap state.
   if (++curCol_ >= termCols_) curRow_ = curCol_ = -1;
@@ -174,13 +189,12 @@ bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCo
   int bytes = 0;
   for (int c = fromCol; c < fromCol + gap; ++c) {
     const Cell& cell = screen.at(screenRow, c);
-    Pen pen = PenForAttribute(cell.attr, screen.monochrome, mode_);
+    const Pen& pen = pens_[cell.attr];
     if (pen != pen_) return false;
     bytes += pen.invisible ? 1 : static_cast<int>(Cp437ToUtf8(cell.ch).size());
     if (bytes >= moveBytes) return false;
   }
-  for (int c = fromCol; c < fromCol + gap; ++c)
-    putGlyph(screen.at(screenRow, c), screen.monochrome);
+  for (int c = fromCol; c < fromCol + gap; ++c) putGlyph(screen.at(screenRow, c));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ class Renderer {
   void writeCell(const TextScreen& screen, int row, int col);
   void moveTo(const TextScreen& screen, int termRow, int termCol);
   bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
-  void putGlyph(const Cell& cell, bool monochrome);
+  void putGlyph(const Cell& cell);
   void placeCursor(const CursorState& cursor, bool monochrome);
   void setVisibility(CursorVisibility visibility);
   void flush();
@@ -56,6 +57,9 @@ class Renderer {
   ScreenOrigin origin_{};
 
   TextScreen last_{};
+  // The pen of every attribute, for the adapter of the last frame.
+  std::array<Pen, 256> pens_{};
+  bool pensValid_ = false;
   bool lastValid_ = false;
   bool messageShown_ = false;
   Pen pen_{};

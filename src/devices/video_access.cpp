@@ -27,8 +27,7 @@ void RetraceDone(pc::Machine& machine, bool wasEnabled) {
 }
 
 template <typename Access>
-auto VideoAccess::access(Access&& body) {
-  if (!wait_) return body();
+auto VideoAccess::waiting(Access&& body) {
   bool wasEnabled = false;
   RetraceBegin(machine_, wasEnabled);
   auto result = body();
@@ -36,26 +35,20 @@ auto VideoAccess::access(Access&& body) {
   return result;
 }
 
-uint8_t VideoAccess::readByte(uint16_t offset) {
-  return access([&] { return machine_.memory().read8(pc::Far{segment_, offset}); });
+uint8_t VideoAccess::readByteWaiting(uint16_t offset) {
+  return waiting([&] { return mem().read8(at(offset)); });
 }
 
-void VideoAccess::writeByte(uint16_t offset, uint8_t value) {
-  access([&] {
-    machine_.memory().write8(pc::Far{segment_, offset}, value);
-    return 0;
-  });
+void VideoAccess::writeByteWaiting(uint16_t offset, uint8_t value) {
+  waiting([&] { return (mem().write8(at(offset), value), 0); });
 }
 
-uint16_t VideoAccess::readWord(uint16_t offset) {
-  return access([&] { return machine_.memory().read16(pc::Far{segment_, offset}); });
+uint16_t VideoAccess::readWordWaiting(uint16_t offset) {
+  return waiting([&] { return mem().read16(at(offset)); });
 }
 
-void VideoAccess::writeWord(uint16_t offset, uint16_t value) {
-  access([&] {
-    machine_.memory().write16(pc::Far{segment_, offset}, value);
-    return 0;
-  });
+void VideoAccess::writeWordWaiting(uint16_t offset, uint16_t value) {
+  waiting([&] { return (mem().write16(at(offset), value), 0); });
 }
 
 }  // namespace devices

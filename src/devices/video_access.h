@@ -20,14 +20,29 @@ class VideoAccess {
       : machine_(machine), segment_(segment), wait_(wait) {}
 
   uint16_t segment() const { return segment_; }
-  uint8_t readByte(uint16_t offset);
-  void writeByte(uint16_t offset, uint8_t value);
-  uint16_t readWord(uint16_t offset);
-  void writeWord(uint16_t offset, uint16_t value);
+  // Inline without the wait: the screen services make one access per cell.
+  uint8_t readByte(uint16_t offset) {
+    return wait_ ? readByteWaiting(offset) : mem().read8(at(offset));
+  }
+  void writeByte(uint16_t offset, uint8_t value) {
+    wait_ ? writeByteWaiting(offset, value) : mem().write8(at(offset), value);
+  }
+  uint16_t readWord(uint16_t offset) {
+    return wait_ ? readWordWaiting(offset) : mem().read16(at(offset));
+  }
+  void writeWord(uint16_t offset, uint16_t value) {
+    wait_ ? writeWordWaiting(offset, value) : mem().write16(at(offset), value);
+  }
 
  private:
+  uint8_t readByteWaiting(uint16_t offset);
+  void writeByteWaiting(uint16_t offset, uint8_t value);
+  uint16_t readWordWaiting(uint16_t offset);
+  void writeWordWaiting(uint16_t offset, uint16_t value);
   template <typename Access>
-  auto access(Access&& body);
+  auto waiting(Access&& body);
+  pc::Memory& mem() { return machine_.memory(); }
+  pc::Far at(uint16_t offset) const { return pc::Far{segment_, offset}; }
 
   pc::Machine& machine_;
   uint16_t segment_;

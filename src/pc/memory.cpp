@@ -9,7 +9,7 @@ namespace pc {
 
 Memory::Memory()
     : bytes_(MEMORY_SIZE, 0),
-      mapped_(PAGE_COUNT, true),
+      mapped_(PAGE_COUNT, 1),
       writes_(MEMORY_SIZE >> WRITE_BLOCK_SHIFT, 0) {}
 
 void Memory::noteWrites(uint32_t linear, uint32_t count) {
@@ -24,7 +24,7 @@ void Memory::setMapped(uint32_t linear, uint32_t count, bool mapped) {
   if (count == 0) return;
   // Every page the range touches, also when it starts or ends inside one.
   for (uint32_t page = linear >> PAGE_SHIFT; page <= (linear + count - 1) >> PAGE_SHIFT; ++page)
-    mapped_[page] = mapped;
+    mapped_[page] = mapped ? 1 : 0;
 }
 
 bool Memory::allMapped(uint32_t linear, uint32_t count) const {
@@ -34,64 +34,15 @@ bool Memory::allMapped(uint32_t linear, uint32_t count) const {
   return true;
 }
 
+void Memory::pastEnd(uint32_t linear, uint32_t count) {
+  char text[96];
+  std::snprintf(text, sizeof text, "access of %u bytes at %05X is past the end of memory",
+                unsigned(count), unsigned(linear));
+  throw MachineFault(text);
+}
+
 void Memory::check(uint32_t linear, uint32_t count) const {
-  if (linear > MEMORY_SIZE || count > MEMORY_SIZE - linear) {
-    char text[96];
-    std::snprintf(text, sizeof text, "access of %u bytes at %05X is past the end of memory",
-                  unsigned(count), unsigned(linear));
-    throw MachineFault(text);
-  }
-}
-
-uint8_t Memory::read8(uint32_t linear) const {
-  check(linear, 1);
-  return isMapped(linear) ? bytes_[linear] : 0xFF;
-}
-
-uint16_t Memory::read16(uint32_t linear) const {
-  check(linear, 2);
-  if (isMapped(linear) && isMapped(linear + 1))
-    return uint16_t(bytes_[linear] | (bytes_[linear + 1] << 8));
-  return uint16_t(read8(linear) | (read8(linear + 1) << 8));
-}
-
-uint32_t Memory::read32(uint32_t linear) const {
-  check(linear, 4);
-  return uint32_t{read16(linear)} | (uint32_t{read16(linear + 2)} << 16);
-}
-
-void Memory::write8(uint32_t linear, uint8_t value) {
-  check(linear, 1);
-  ++writes_[linear >> WRITE_BLOCK_SHIFT];
-  if (isMapped(linear)) bytes_[linear] = value;
-}
-
-void Memory::write16(uint32_t linear, uint16_t value) {
-  check(linear, 2);
-  if (isMapped(linear) && isMapped(linear + 1)) {
-    noteWrites(linear, 2);
-    bytes_[linear] = uint8_t(value);
-    bytes_[linear + 1] = uint8_t(value >> 8);
-    return;
-  }
-  write8(linear, uint8_t(value));
-  write8(linear + 1, uint8_t(value >> 8));
-}
-
-void Memory::write32(uint32_t linear, uint32_t value) {
-  check(linear, 4);  // a write that straddles the end changes nothing
-  write16(linear, uint16_t(value));
-  write16(linear + 2, uint16_t(value >> 16));
-}
-
-uint32_t Memory::readFarPacked(Far at) const {
-  // A far pointer is stored offset first, then segment.
-  return (uint32_t{read16(at.linear() + 2)} << 16) | read16(at.linear());
-}
-
-void Memory::writeFar(Far at, Far value) {
-  write16(at.linear(), value.off);
-  write16(at.linear() + 2, value.seg);
+  if (linear > MEMORY_SIZE || count > MEMORY_SIZE - linear) pastEnd(linear, count);
 }
 
 void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {

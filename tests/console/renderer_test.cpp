@@ -70,9 +70,16 @@ TEST_F(RendererTest, AnotherAdapterRedrawsEveryCellInItsPens) {
   drawInitialFrame();
   screen_.monochrome = true;
   renderer_.render(screen_, RowSet());
-  const std::string bytes = take();
-  EXPECT_NE(bytes.find('M'), std::string::npos);
-  EXPECT_GE(bytes.size(), 2000u);
+  const std::string mono = take();
+  EXPECT_NE(mono.find('M'), std::string::npos);
+  EXPECT_GE(mono.size(), 2000u);
+  // 70h is reverse video on a monochrome adapter, no colour at all.
+  EXPECT_EQ(mono.find("38;2;"), std::string::npos);
+  EXPECT_NE(mono.find("\x1b[7;39;49mM"), std::string::npos);
+  // And back: the colour pens again.
+  screen_.monochrome = false;
+  renderer_.render(screen_, RowSet());
+  EXPECT_NE(take().find("\x1b[38;2;0;0;0;48;2;170;170;170mM"), std::string::npos);
 }
 
 TEST_F(RendererTest, ShortGapIsRewrittenLongGapIsSkipped) {

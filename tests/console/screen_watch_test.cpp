@@ -37,6 +37,7 @@ TEST(ScreenWatch, ReadsOnlyTheRowsUnderWrittenMemoryAndMatchesAFullSnapshot) {
   const std::vector<Case> cases = {
       {"a byte", At(3, 10), 1, [&] { memory.write8(At(3, 10), 'A'); }},
       {"a word", At(24, 79), 2, [&] { memory.write16(At(24, 79), 0x4F42); }},
+      {"a word across two blocks", PAGE0 + 255, 2, [&] { memory.write16(PAGE0 + 255, 0x4F43); }},
       {"a block over two rows", At(5, 78), 8,
        [&] { memory.writeBlock(At(5, 78), std::vector<uint8_t>(8, 'B')); }},
       {"a fill", At(10, 0), ROW_BYTES * 3, [&] { memory.fill(At(10, 0), ROW_BYTES * 3, 'C'); }},
