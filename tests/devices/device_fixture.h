@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/device_services.h"
+#include "support/temp_dir.h"
 #include "support/test_pc.h"
 
 namespace devices_test {
@@ -17,13 +18,7 @@ inline constexpr uint16_t DATA_SEG = 0x2000;
 inline constexpr uint16_t SCRATCH_OFF = 0xF000;
 
 inline std::string FreshDirectory() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("tallypop_devices_" + std::string(info->test_suite_name()) + "_" + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  return support::FreshTestDirectory("tallypop_devices_");
 }
 
 inline pc::MachineConfig Config(pc::Adapter adapter = pc::Adapter::VGA) {

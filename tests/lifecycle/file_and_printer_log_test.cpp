@@ -14,17 +14,13 @@
 #include "lifecycle/log_messages.h"
 #include "pc/bios/bios.h"
 #include "support/small_filesystem.h"
+#include "support/temp_dir.h"
 
 namespace lifecycle_test {
 namespace {
 
 std::string FreshDirectory() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tallypop_log_" + std::string(info->name()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  return support::FreshTestDirectory("tallypop_log_");
 }
 
 // The printer writes to `printer` (a name in dir, or an absolute path).

@@ -9,6 +9,7 @@
 
 #include "engine/handle_key.h"
 #include "lifecycle/log_fixture.h"
+#include "support/temp_dir.h"
 
 namespace lifecycle_test {
 namespace {
@@ -18,11 +19,7 @@ class LoggedKeys : public LogFixture {
   LoggedKeys() : LogFixture(Config()) { dev.screen().SetVideoSegment(devices::COLOUR_SEGMENT); }
   static pc::MachineConfig Config() {
     // One directory per test: ctest runs the tests of this suite in parallel.
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          ("tallypop_logged_keys_" + std::string(info->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = support::FreshTestDirectory("tallypop_logged_keys_");
     pc::MachineConfig config;
     config.driveC = dir.string();
     config.dataDir = dir.string();
