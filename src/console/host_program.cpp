@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "console/child_keys.h"
+#include "console/child_page.h"
 #include "console/child_screen.h"
 #include "console/pty_child.h"
 #include "console/resident_socket.h"
 #include "pc/bios/bios_data_area.h"
-#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/regs.h"
 
@@ -19,9 +19,6 @@ namespace {
 // The most the bridge reads from the command before it lets the machine go
 // on (ticks, the terminal, the screen) and reads again.
 constexpr size_t READ_BURST = 256 * 1024;
-constexpr uint8_t MONO_MODE = 7;
-constexpr uint16_t HIDDEN_CURSOR = 0x2000;
-constexpr uint16_t TEXT_WINDOW_BYTES = 4 * pc::TEXT_PAGE_BYTES;
 // What the program keeps of its memory block; the rest is free for the programs it starts.
 constexpr uint16_t KEPT_PARAGRAPHS = 0x40;
 // Where it builds a load-and-execute call, in its own block after the PSP.
@@ -37,27 +34,6 @@ constexpr std::string_view REMOVER = "TPREMOVE";
 
 pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
-}
-
-bool TextMode(const pc::Memory& memory) {
-  const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
-  return mode <= 3 || mode == MONO_MODE;
-}
-
-// The size of the machine's text mode: its columns, and the rows an EGA-class
-// BIOS keeps (25 where it keeps none).
-PtySize TextSize(const pc::Memory& memory) {
-  const int cols = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
-  const int rowsMinus1 = memory.read8(Bda(pc::bda::VIDEO_ROWS_MINUS_1));
-  return {rowsMinus1 ? rowsMinus1 + 1 : 25, cols ? cols : 80};
-}
-
-std::span<uint8_t> ActivePage(pc::Memory& memory) {
-  const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == MONO_MODE;
-  const uint16_t offset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET)) % TEXT_WINDOW_BYTES;
-  const uint32_t base =
-      pc::Far{mono ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() + offset;
-  return memory.view(base, TEXT_WINDOW_BYTES - offset);
 }
 
 bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail);
@@ -78,10 +54,10 @@ class Bridge {
       : process_(process),
         resident_(command.resident),
         machine_(*process.machine),
-        size_(TextSize(machine_.memory())),
-        child_(command.argv, size_, command.env),
-        screen_(size_, [this](std::string_view bytes) { child_.write(bytes); }) {
-    shape_ = machine_.memory().read16(Bda(pc::bda::CURSOR_END));
+        child_(command.argv, ChildPage::TextSize(machine_.memory()), command.env),
+        screen_(ChildPage::TextSize(machine_.memory()),
+                [this](std::string_view bytes) { child_.write(bytes); }),
+        page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
     machine_.watchHostFd(child_.fd(), machine_.currentTask());
     if (resident_) machine_.watchHostFd(resident_->fd(), machine_.currentTask());
   }
@@ -98,7 +74,7 @@ class Bridge {
       bytes.clear();
       open = child_.read(bytes, READ_BURST);
       if (!bytes.empty()) screen_.feed(bytes);
-      show(all);
+      page_.show(all);
       all = false;
       if (!open || child_.ended()) break;
       if (resident_) all = serveResident();
@@ -112,8 +88,8 @@ class Bridge {
       more = child_.read(bytes, READ_BURST) && !bytes.empty();
       screen_.feed(bytes);
     }
-    show(false);
-    setCursorShape(shape_);
+    page_.show(false);
+    page_.restoreCursorShape();
     return child_.wait();
   }
 
@@ -133,48 +109,6 @@ class Bridge {
     return drawn;
   }
 
-  pc::Regs video(pc::Regs r) {
-    machine_.int86(0x10, r);
-    return r;
-  }
-
-  // Copies what changed into the active page and puts the BIOS cursor where
-  // the command's is; follows the machine's text size.
-  void show(bool all) {
-    pc::Memory& memory = machine_.memory();
-    if (!TextMode(memory)) return;
-    if (followTextSize()) all = true;
-    screen_.copyChanged(ActivePage(memory), all);
-    const ChildCursor cursor = screen_.cursor();
-    pc::Regs r;
-    r.setAh(0x02);
-    r.setBh(memory.read8(Bda(pc::bda::ACTIVE_PAGE)));
-    r.dx =
-        uint16_t(std::min(cursor.row, size_.rows - 1) << 8 | std::min(cursor.col, size_.cols - 1));
-    video(r);
-    if (cursor.visible != cursorVisible_) {
-      cursorVisible_ = cursor.visible;
-      setCursorShape(cursor.visible ? shape_ : HIDDEN_CURSOR);
-    }
-  }
-
-  // The command's terminal takes the size of the machine's text mode; true when it changed.
-  bool followTextSize() {
-    const PtySize now = TextSize(machine_.memory());
-    if (now == size_ || !TextMode(machine_.memory())) return false;
-    size_ = now;
-    screen_.resize(now);
-    child_.resize(now);
-    return true;
-  }
-
-  void setCursorShape(uint16_t shape) {
-    pc::Regs r;
-    r.setAh(0x01);
-    r.cx = shape;
-    video(r);
-  }
-
   // Every key waiting in the BIOS goes to the command.
   void sendKeys() {
     for (;;) {
@@ -184,7 +118,7 @@ class Bridge {
       if (check.zero()) return;
       // The wait for this key may have seen the text mode change: the
       // command learns its new size before the key.
-      if (followTextSize()) show(true);
+      if (page_.followTextSize()) page_.show(true);
       pc::Regs read;
       read.setAh(0x10);
       machine_.int86(0x16, read);
@@ -198,11 +132,9 @@ class Bridge {
   pc::Process& process_;
   ResidentSocket* resident_;
   pc::Machine& machine_;
-  PtySize size_;
   PtyChild child_;
   ChildScreen screen_;
-  uint16_t shape_ = 0;
-  bool cursorVisible_ = true;
+  ChildPage page_;
 };
 
 // Runs a program of the machine by name with a command tail (load and
