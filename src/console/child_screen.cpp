@@ -45,7 +45,12 @@ ChildScreen::~ChildScreen() {
 }
 
 void ChildScreen::feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string clean;
+  clean.reserve(bytes.size());
+  utf8_.feed(bytes, clean);
+  repeats_.feed(
+      clean, [this](std::string_view part) { vterm_input_write(vt_, part.data(), part.size()); },
+      [this] { return lastGlyphWidth_ > 0; });
 }
 
 void ChildScreen::resize(PtySize size) {
@@ -77,6 +82,7 @@ int ChildScreen::PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
   Row& row = self.rows_[size_t(pos.row)];
   const uint8_t ch = info->chars[0] ? UnicodeToCp437(info->chars[0]) : ' ';
   row[size_t(pos.col)] = uint16_t(ch | self.penAttr_ << 8);
+  self.lastGlyphWidth_ = info->width;
   // A wide character's second cell shows as a blank.
   for (int extra = 1; extra < info->width && pos.col + extra < self.size_.cols; ++extra)
     row[size_t(pos.col + extra)] = uint16_t(' ' | self.penAttr_ << 8);

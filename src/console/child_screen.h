@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "console/pty_child.h"
+#include "console/repeat_filter.h"
+#include "console/utf8_stream.h"
 
 namespace console {
 
@@ -67,6 +69,9 @@ class ChildScreen {
   void markRows(int start, int end);
 
   VTerm* vt_ = nullptr;
+  Utf8Stream utf8_;
+  RepeatFilter repeats_;
+  int lastGlyphWidth_ = 0;  // of the character printed last, which REP repeats
   VTermState* state_ = nullptr;
   PtySize size_;
   Reply reply_;

@@ -56,6 +56,73 @@ TEST(ChildScreen, ErasesWithThePensBackgroundAndBlanksAWideCharactersSecondCell)
   EXPECT_EQ(s.screen.cursor().col, 3);
 }
 
+// A pty read may end inside a character, or inside a run of bytes that are no
+// UTF-8; the screen shows what one read of the same bytes shows.
+TEST(ChildScreen, ACharacterSplitBetweenReadsShowsAsInOneRead) {
+  struct Case {
+    std::string_view first, second, shown;
+  };
+  const Case cases[] = {
+      {"\xc3", "\xa9x", "\x82x"},                    // é split after its lead byte
+      {"\xe2\x94", "\x80x", "\xc4x"},                // a box line split after two of three bytes
+      {"a\xf0\x9f", "\x98\x80x", "a? x"},            // a wide character with no glyph
+      {"\xc3", "ab", "?ab"},                         // an unfinished character before plain text
+      {"\xfd", "ab", "?ab"},                         // a byte no UTF-8 holds
+      {"\xc3", "\xc3\xa9", "?\x82"},                 // a lead byte, then a whole character
+      {"[\xd7\xd7\xd7", "\xd7\xd7", "[????"},        // leads that cut the one before short
+      {"\xe0\x80", "\x80x\xed\xa0\x80", "???x???"},  // an overlong form and a surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
+    Screen whole, split;
+    whole.screen.feed(std::string(c.first) + std::string(c.second));
+    split.screen.feed(c.first);
+    split.screen.feed(c.second);
+    const std::string shown = std::string(c.shown) + std::string(10 - c.shown.size(), ' ');
+    EXPECT_EQ(whole.row(0), shown);
+    EXPECT_EQ(split.row(0), shown);
+    EXPECT_EQ(split.screen.cursor().col, whole.screen.cursor().col);
+  }
+  // What waits for the end of its character is shown once the end comes.
+  Screen s;
+  s.screen.feed("x\xc3");
+  EXPECT_EQ(s.row(0), "x         ");
+  s.screen.feed("\xa9");  // é
+  EXPECT_EQ(uint8_t(s.row(0)[1]), 0x82);
+}
+
+// REP repeats the character printed last; with none yet, or a zero-width one,
+// there is nothing to repeat (libvterm alone would loop for ever on these).
+TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
+  struct Case {
+    std::string_view first, second, shown;
+  };
+  const Case cases[] = {
+      {"x\033[3b", "", "xxxx"},
+      {"x\033[", "3b", "xxxx"},  // the sequence cut between two reads
+      {"\033[3b", "A", "A"},
+      {"\033[", "3bA", "A"},
+      {"\xe2\x80\x8b\033[2bB", "", "B"},     // a zero-width space printed last
+      {"\xcc\x81\033[2bB", "", "B"},         // a combining accent with nothing to combine with
+      {"x\033[2", "\033[9b", "xxxxxxxxxx"},  // a sequence given up for a new one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
+    Screen s;
+    s.screen.feed(c.first);
+    s.screen.feed(c.second);
+    EXPECT_EQ(s.row(0), std::string(c.shown) + std::string(10 - c.shown.size(), ' '));
+  }
+}
+
+TEST(ChildScreen, DropsAControlSequenceTooLongToBeReal) {
+  Screen s;
+  s.screen.feed("x\033[" + std::string(2000, '1') + "mZ\033[31mR");
+  EXPECT_EQ(s.row(0), "xZR       ");
+  EXPECT_EQ(s.attr(0, 1), 0x07);
+  EXPECT_EQ(s.attr(0, 2), 0x04);
+}
+
 TEST(ChildScreen, AnswersTheProgramsQueries) {
   Screen s;
   s.screen.feed("ab\033[6n");
