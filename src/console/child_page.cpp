@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t MONO_MODE = 7;
 constexpr uint16_t HIDDEN_CURSOR = 0x2000;
 constexpr uint16_t TEXT_WINDOW_BYTES = 4 * pc::TEXT_PAGE_BYTES;
+constexpr int BIOS_POSITION_MAX = 0xFF;
 
 pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
@@ -60,7 +61,11 @@ void ChildPage::show(bool all) {
   pc::Regs r;
   r.setAh(0x02);
   r.setBh(memory.read8(Bda(pc::bda::ACTIVE_PAGE)));
-  r.dx = uint16_t(std::min(cursor.row, size_.rows - 1) << 8 | std::min(cursor.col, size_.cols - 1));
+  // The BIOS keeps a row and a column in a byte each; a wider text size the BIOS
+  // data area may claim must not carry the column into the row.
+  const int row = std::min({cursor.row, size_.rows - 1, BIOS_POSITION_MAX});
+  const int col = std::min({cursor.col, size_.cols - 1, BIOS_POSITION_MAX});
+  r.dx = uint16_t(row << 8 | col);
   video(r);
   if (cursor.visible != cursorVisible_) {
     cursorVisible_ = cursor.visible;
