@@ -9,6 +9,10 @@ constexpr char REP_FINAL = 'b';
 // No real control sequence is this long; one that is goes nowhere.
 constexpr size_t LONGEST_SEQUENCE = 1024;
 
+bool Control(char ch) {
+  return uint8_t(ch) < 0x20 || ch == 0x7F;
+}
+
 bool FinalByte(char ch) {
   return ch >= 0x40 && ch <= 0x7E;
 }
@@ -29,6 +33,7 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
       case State::ESCAPE:
         if (ch == ESC) {
           pass(held_);
+          held_.assign(1, ch);
           continue;
         }
         held_ += ch;
@@ -36,6 +41,8 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           state_ = State::SEQUENCE;
           continue;
         }
+        // Controls are done inside an escape, which goes on after them.
+        if (Control(ch) && ch != CAN && ch != SUB) continue;
         pass(held_);
         break;
       case State::SEQUENCE:

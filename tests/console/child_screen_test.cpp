@@ -10,6 +10,8 @@
 namespace console {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct Screen {
   Screen() : screen({5, 10}, [this](std::string_view b) { replies += b; }) {}
   std::string row(int r) {
@@ -105,6 +107,7 @@ TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
       {"\xe2\x80\x8b\033[2bB", "", "B"},     // a zero-width space printed last
       {"\xcc\x81\033[2bB", "", "B"},         // a combining accent with nothing to combine with
       {"x\033[2", "\033[9b", "xxxxxxxxxx"},  // a sequence given up for a new one
+      {"\033\0\b["sv, "4bB", "B"},           // controls inside the escape
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
