@@ -9,10 +9,6 @@ constexpr char REP_FINAL = 'b';
 // No real control sequence is this long; one that is goes nowhere.
 constexpr size_t LONGEST_SEQUENCE = 1024;
 
-bool Control(char ch) {
-  return uint8_t(ch) < 0x20 || ch == 0x7F;
-}
-
 bool FinalByte(char ch) {
   return ch >= 0x40 && ch <= 0x7E;
 }
@@ -41,10 +37,15 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           state_ = State::SEQUENCE;
           continue;
         }
-        // Controls are done inside an escape, which goes on after them.
-        if (Control(ch) && ch != CAN && ch != SUB) continue;
-        pass(held_);
-        break;
+        // An intermediate or a final byte settles the escape, CAN and SUB end
+        // it; libvterm lets anything else (controls, bytes of text) pass
+        // inside it, and a '[' after them still starts a control sequence.
+        if ((ch >= 0x20 && ch <= 0x7E) || ch == CAN || ch == SUB) {
+          pass(held_);
+          break;
+        }
+        if (held_.size() > LONGEST_SEQUENCE) state_ = State::OVERLONG;
+        continue;
       case State::SEQUENCE:
         if (ch == ESC) {
           pass(held_);

@@ -104,10 +104,11 @@ TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
       {"x\033[", "3b", "xxxx"},  // the sequence cut between two reads
       {"\033[3b", "A", "A"},
       {"\033[", "3bA", "A"},
-      {"\xe2\x80\x8b\033[2bB", "", "B"},     // a zero-width space printed last
-      {"\xcc\x81\033[2bB", "", "B"},         // a combining accent with nothing to combine with
-      {"x\033[2", "\033[9b", "xxxxxxxxxx"},  // a sequence given up for a new one
-      {"\033\0\b["sv, "4bB", "B"},           // controls inside the escape
+      {"\xe2\x80\x8b\033[2bB", "", "B"},          // a zero-width space printed last
+      {"\xcc\x81\033[2bB", "", "B"},              // a combining accent with nothing to combine with
+      {"x\033[2", "\033[9b", "xxxxxxxxxx"},       // a sequence given up for a new one
+      {"\033\0\b["sv, "4bB", "B"},                // controls inside the escape
+      {"\xe2\x80\x8b\033\xcc\xcc[", "2bB", "B"},  // bytes of text inside it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
