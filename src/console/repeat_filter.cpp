@@ -1,5 +1,7 @@
 #include "console/repeat_filter.h"
 
+#include <cstdint>
+
 namespace console {
 
 namespace {
@@ -33,18 +35,18 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           continue;
         }
         held_ += ch;
-        if (ch == '[') {
+        if (ch == '[') {  // after intermediates too, as libvterm reads it
           state_ = State::SEQUENCE;
           continue;
         }
-        // An intermediate or a final byte settles the escape, CAN and SUB end
-        // it; libvterm lets anything else (controls, bytes of text) pass
-        // inside it, and a '[' after them still starts a control sequence.
-        if ((ch >= 0x20 && ch <= 0x7E) || ch == CAN || ch == SUB) {
+        // A final byte settles the escape and CAN or SUB ends it; controls,
+        // intermediates and bytes of text are taken inside it.
+        if ((ch >= 0x30 && ch <= 0x7E) || ch == CAN || ch == SUB) {
           pass(held_);
           break;
         }
-        if (held_.size() > LONGEST_SEQUENCE) state_ = State::OVERLONG;
+        // What an escape takes inside it that long goes nowhere; its ESC stays.
+        if (held_.size() > LONGEST_SEQUENCE) held_.assign(1, ESC);
         continue;
       case State::SEQUENCE:
         if (ch == ESC) {
@@ -54,12 +56,14 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           continue;
         }
         held_ += ch;
-        if (ch == CAN || ch == SUB) {
-          pass(held_);
-          break;
-        }
         if (FinalByte(ch)) {
           if (ch != REP_FINAL || repeatable()) pass(held_);
+          break;
+        }
+        // CAN and SUB end the sequence, and so does a byte of text, which
+        // libvterm takes as the end of an ill-formed one.
+        if (ch == CAN || ch == SUB || uint8_t(ch) >= 0x80) {
+          pass(held_);
           break;
         }
         if (held_.size() > LONGEST_SEQUENCE) state_ = State::OVERLONG;
@@ -71,7 +75,7 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           state_ = State::ESCAPE;
           continue;
         }
-        if (!FinalByte(ch) && ch != CAN && ch != SUB) continue;
+        if (!FinalByte(ch) && ch != CAN && ch != SUB && uint8_t(ch) < 0x80) continue;
         break;
     }
     // The sequence ended with this byte: plain bytes start after it.

@@ -109,6 +109,8 @@ TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
       {"x\033[2", "\033[9b", "xxxxxxxxxx"},       // a sequence given up for a new one
       {"\033\0\b["sv, "4bB", "B"},                // controls inside the escape
       {"\xe2\x80\x8b\033\xcc\xcc[", "2bB", "B"},  // bytes of text inside it
+      {"\xe2\x80\x8b\033$\xcc[", "2bB", "B"},     // and after an intermediate
+      {"\033[1\xc3\xa9", "2bB", "?2bB"},          // text ends a sequence early
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
