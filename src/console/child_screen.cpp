@@ -48,7 +48,7 @@ void ChildScreen::feed(std::string_view bytes) {
   std::string clean;
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
-  repeats_.feed(
+  sequences_.feed(
       clean, [this](std::string_view part) { vterm_input_write(vt_, part.data(), part.size()); },
       [this] { return lastGlyphWidth_ > 0; });
 }

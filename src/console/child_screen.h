@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/pty_child.h"
-#include "console/repeat_filter.h"
+#include "console/sequence_guard.h"
 #include "console/utf8_stream.h"
 
 namespace console {
@@ -70,7 +70,7 @@ class ChildScreen {
 
   VTerm* vt_ = nullptr;
   Utf8Stream utf8_;
-  RepeatFilter repeats_;
+  SequenceGuard sequences_;
   int lastGlyphWidth_ = 0;  // of the character printed last, which REP repeats
   VTermState* state_ = nullptr;
   PtySize size_;

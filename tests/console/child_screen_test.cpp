@@ -121,12 +121,21 @@ TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
   }
 }
 
-TEST(ChildScreen, DropsAControlSequenceTooLongToBeReal) {
+// libvterm keeps 16 arguments of a control sequence and wrote more past the end of
+// its array (a crash in the next free); a sequence over 1 KiB is no real one.
+TEST(ChildScreen, DropsControlSequencesLibvtermCannotKeep) {
   Screen s;
-  s.screen.feed("x\033[" + std::string(2000, '1') + "mZ\033[31mR");
-  EXPECT_EQ(s.row(0), "xZR       ");
-  EXPECT_EQ(s.attr(0, 1), 0x07);
-  EXPECT_EQ(s.attr(0, 2), 0x04);
+  std::string sixteen = "\033[31";
+  for (int i = 1; i < 16; ++i) sixteen += ";1";
+  s.screen.feed("a" + sixteen + "mb");
+  EXPECT_EQ(s.attr(0, 1), 0x0C);  // all 16 taken: red, bold
+  s.screen.feed("\033[0m\033[32" + std::string(16, ';') + "mc");
+  s.screen.feed("\033[" + std::string(40, ';') + "31md");
+  s.screen.feed("\033[" + std::string(2000, '1') + "me");
+  s.screen.feed("\033[34mf");
+  EXPECT_EQ(s.row(0), "abcdef    ");
+  for (int col : {2, 3, 4}) EXPECT_EQ(s.attr(0, col), 0x07) << col;
+  EXPECT_EQ(s.attr(0, 5), 0x01);
 }
 
 TEST(ChildScreen, AnswersTheProgramsQueries) {

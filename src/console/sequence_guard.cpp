@@ -1,4 +1,4 @@
-#include "console/repeat_filter.h"
+#include "console/sequence_guard.h"
 
 #include <cstdint>
 
@@ -10,13 +10,15 @@ constexpr char CAN = '\x18', SUB = '\x1A';
 constexpr char REP_FINAL = 'b';
 // No real control sequence is this long; one that is goes nowhere.
 constexpr size_t LONGEST_SEQUENCE = 1024;
+// libvterm keeps 16 arguments of a control sequence and writes a 17th past them.
+constexpr int MOST_SEPARATORS = 15;
 
 bool FinalByte(char ch) {
   return ch >= 0x40 && ch <= 0x7E;
 }
 }  // namespace
 
-void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatable& repeatable) {
+void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeatable& repeatable) {
   size_t plain = 0;  // where the bytes passed on as they are begin
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char ch = bytes[i];
@@ -37,6 +39,7 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
         held_ += ch;
         if (ch == '[') {  // after intermediates too, as libvterm reads it
           state_ = State::SEQUENCE;
+          separators_ = 0;
           continue;
         }
         // A final byte settles the escape and CAN or SUB ends it; controls,
@@ -66,9 +69,11 @@ void RepeatFilter::feed(std::string_view bytes, const Pass& pass, const Repeatab
           pass(held_);
           break;
         }
-        if (held_.size() > LONGEST_SEQUENCE) state_ = State::OVERLONG;
+        if (ch == ';' || ch == ':') ++separators_;
+        if (held_.size() > LONGEST_SEQUENCE || separators_ > MOST_SEPARATORS)
+          state_ = State::DROPPED;
         continue;
-      case State::OVERLONG:
+      case State::DROPPED:
         // Dropped up to its end, so that no part of it reaches the screen.
         if (ch == ESC) {
           held_.assign(1, ch);
