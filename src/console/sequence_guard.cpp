@@ -16,6 +16,12 @@ constexpr int MOST_SEPARATORS = 15;
 bool FinalByte(char ch) {
   return ch >= 0x40 && ch <= 0x7E;
 }
+
+// The controls among a sequence's bytes, which libvterm does as they come.
+void PassControls(std::string_view sequence, const SequenceGuard::Pass& pass) {
+  for (size_t i = 1; i < sequence.size(); ++i)
+    if (uint8_t(sequence[i]) < 0x20) pass(sequence.substr(i, 1));
+}
 }  // namespace
 
 void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeatable& repeatable) {
@@ -58,14 +64,22 @@ void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeata
           state_ = State::ESCAPE;
           continue;
         }
+        if (uint8_t(ch) >= 0x80) {
+          // A character ends the sequence ill-formed. libvterm would take its
+          // first byte as the end and show the rest as stray bytes; the sequence
+          // goes (but for the controls done inside it) and the character shows.
+          PassControls(held_, pass);
+          held_.clear();
+          state_ = State::GROUND;
+          plain = i;
+          continue;
+        }
         held_ += ch;
         if (FinalByte(ch)) {
           if (ch != REP_FINAL || repeatable()) pass(held_);
           break;
         }
-        // CAN and SUB end the sequence, and so does a byte of text, which
-        // libvterm takes as the end of an ill-formed one.
-        if (ch == CAN || ch == SUB || uint8_t(ch) >= 0x80) {
+        if (ch == CAN || ch == SUB) {
           pass(held_);
           break;
         }
@@ -80,7 +94,13 @@ void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeata
           state_ = State::ESCAPE;
           continue;
         }
-        if (!FinalByte(ch) && ch != CAN && ch != SUB && uint8_t(ch) < 0x80) continue;
+        if (uint8_t(ch) >= 0x80) {  // a character ends it, and shows
+          held_.clear();
+          state_ = State::GROUND;
+          plain = i;
+          continue;
+        }
+        if (!FinalByte(ch) && ch != CAN && ch != SUB) continue;
         break;
     }
     // The sequence ended with this byte: plain bytes start after it.

@@ -110,7 +110,10 @@ TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {
       {"\033\0\b["sv, "4bB", "B"},                // controls inside the escape
       {"\xe2\x80\x8b\033\xcc\xcc[", "2bB", "B"},  // bytes of text inside it
       {"\xe2\x80\x8b\033$\xcc[", "2bB", "B"},     // and after an intermediate
-      {"\033[1\xc3\xa9", "2bB", "?2bB"},          // text ends a sequence early
+      {"\033[1\xc3\xa9", "2bB",
+       "\x82"
+       "2bB"},                        // a character ends a sequence early, and shows
+      {"\033[5?;\xff;", ";", "?;;"},  // a byte no UTF-8 holds, too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
