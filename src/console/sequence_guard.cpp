@@ -17,8 +17,15 @@ bool FinalByte(char ch) {
   return ch >= 0x40 && ch <= 0x7E;
 }
 
+// In place of a dropped sequence libvterm gets CAN, which ends whatever it was
+// reading, as the sequence's own ESC would have.
+void PassDropped(const SequenceGuard::Pass& pass) {
+  pass(std::string_view(&CAN, 1));
+}
+
 // The controls among a sequence's bytes, which libvterm does as they come.
 void PassControls(std::string_view sequence, const SequenceGuard::Pass& pass) {
+  PassDropped(pass);
   for (size_t i = 1; i < sequence.size(); ++i)
     if (uint8_t(sequence[i]) < 0x20) pass(sequence.substr(i, 1));
 }
@@ -76,7 +83,10 @@ void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeata
         }
         held_ += ch;
         if (FinalByte(ch)) {
-          if (ch != REP_FINAL || repeatable()) pass(held_);
+          if (ch != REP_FINAL || repeatable())
+            pass(held_);
+          else
+            PassDropped(pass);
           break;
         }
         if (ch == CAN || ch == SUB) {
@@ -84,8 +94,10 @@ void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeata
           break;
         }
         if (ch == ';' || ch == ':') ++separators_;
-        if (held_.size() > LONGEST_SEQUENCE || separators_ > MOST_SEPARATORS)
+        if (held_.size() > LONGEST_SEQUENCE || separators_ > MOST_SEPARATORS) {
+          PassDropped(pass);
           state_ = State::DROPPED;
+        }
         continue;
       case State::DROPPED:
         // Dropped up to its end, so that no part of it reaches the screen.

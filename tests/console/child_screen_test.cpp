@@ -139,6 +139,13 @@ TEST(ChildScreen, DropsControlSequencesLibvtermCannotKeep) {
   EXPECT_EQ(s.row(0), "abcdef    ");
   for (int col : {2, 3, 4}) EXPECT_EQ(s.attr(0, col), 0x07) << col;
   EXPECT_EQ(s.attr(0, 5), 0x01);
+  // A sequence cut short by one that is dropped ends there, as the dropped one's
+  // ESC ends it: what follows is text, not more of its arguments.
+  Screen t;
+  t.screen.feed("\033[" + std::string(14, ';') + "\033[" + std::string(20, ';') + "m" +
+                std::string(20, ';') + "mg");
+  EXPECT_EQ(t.row(0), std::string(10, ';'));
+  EXPECT_EQ(t.row(2), "mg        ");
 }
 
 TEST(ChildScreen, AnswersTheProgramsQueries) {
