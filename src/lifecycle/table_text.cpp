@@ -15,7 +15,8 @@ namespace {
 const iconv_t NO_CONVERSION = reinterpret_cast<iconv_t>(-1);
 constexpr char32_t BYTE_ORDER_MARK = U'\uFEFF';
 
-// One iconv conversion, opened for one use.
+// One iconv conversion; its state is reset at the start of every use, so one opened
+// conversion serves any number of texts.
 class Conversion {
  public:
   Conversion(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -46,20 +47,33 @@ class Conversion {
 };
 
 // The C library's transliteration tables for characters a code page lacks come with
-// a locale; C.UTF-8 has them, the plain C locale only a few. Used for this thread
-// while it lives.
+// a locale; C.UTF-8 has them, the plain C locale only a few. Loading a locale maps
+// its files, so each thread loads it once and keeps it.
 class TransliterationLocale {
  public:
-  TransliterationLocale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {
-    if (locale_ != locale_t(nullptr)) previous_ = uselocale(locale_);
-  }
+  TransliterationLocale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {}
   ~TransliterationLocale() {
-    if (locale_ == locale_t(nullptr)) return;
-    uselocale(previous_);
-    freelocale(locale_);
+    if (locale_ != locale_t(nullptr)) freelocale(locale_);
   }
   TransliterationLocale(const TransliterationLocale&) = delete;
   TransliterationLocale& operator=(const TransliterationLocale&) = delete;
+  locale_t get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
+
+// The locale used for this thread while the object lives.
+class LocaleInUse {
+ public:
+  explicit LocaleInUse(locale_t locale) : locale_(locale) {
+    if (locale_ != locale_t(nullptr)) previous_ = uselocale(locale_);
+  }
+  ~LocaleInUse() {
+    if (locale_ != locale_t(nullptr)) uselocale(previous_);
+  }
+  LocaleInUse(const LocaleInUse&) = delete;
+  LocaleInUse& operator=(const LocaleInUse&) = delete;
 
  private:
   locale_t locale_;
@@ -68,7 +82,7 @@ class TransliterationLocale {
 
 // Decodes well-formed UTF-8 into code points; nothing when it is not well-formed.
 std::optional<std::u32string> Decode(std::string_view text) {
-  Conversion decoder("UTF-32LE", "UTF-8");
+  thread_local Conversion decoder("UTF-32LE", "UTF-8");
   const std::optional<std::string> bytes = decoder.convert(text);
   if (!bytes) return std::nullopt;
   std::u32string points(bytes->size() / 4, U'\0');
@@ -94,8 +108,10 @@ bool IsUtf8BeyondAscii(std::span<const std::string> lines) {
 std::string Utf8ToCp437(std::string_view text) {
   const std::optional<std::u32string> points = Decode(text);
   if (!points) return std::string(text);
-  TransliterationLocale locale;
-  Conversion nearest("CP437//TRANSLIT", "UTF-32LE");
+  thread_local const TransliterationLocale transliteration;
+  const LocaleInUse locale(transliteration.get());
+  // Used while the locale is: transliteration reads its tables from the thread's locale.
+  thread_local Conversion nearest("CP437//TRANSLIT", "UTF-32LE");
   std::string out;
   for (const char32_t cp : *points) {
     if (cp == BYTE_ORDER_MARK) continue;  // an editor's mark, no character of the text
