@@ -1,5 +1,7 @@
 #include "lifecycle/screen_image_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "pc/memory.h"
@@ -16,9 +18,10 @@ int16_t LoadScreenImage(devices::FileServices& files, std::string_view ScreenIma
   files.OpenCloseFile(0, name, 0, 0, handle, status);
   if (status != 0) return status;
 
-  for (uint16_t i = 0; i < WINDOW_IMAGE_BYTES; ++i) {
-    memory.write8(pc::Far{windowImages.seg, static_cast<uint16_t>(windowImages.off + i)}, 0);
-  }
+  // Cleared in one or two runs: the buffer wraps within its segment, as offsets do.
+  const uint32_t firstRun = std::min<uint32_t>(WINDOW_IMAGE_BYTES, 0x10000u - windowImages.off);
+  memory.fill(windowImages.linear(), firstRun, 0);
+  memory.fill(pc::Far{windowImages.seg, 0}.linear(), WINDOW_IMAGE_BYTES - firstRun, 0);
   uint16_t count = WINDOW_IMAGE_BYTES;
   files.TransferBlock(handle, 0, 0, windowImages.seg, windowImages.off, count, status);
   bytesRead = status == 0 ? count : 0;
