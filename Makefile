@@ -1,9 +1,10 @@
 # TALLYPOP: `make` builds the program, `make run` starts the calculator, `make test`
 # builds everything else and runs every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make clang` builds all of it once more with clang++,
-# `make bench` runs the benchmarks, `make fuzz` runs each fuzz target for FUZZ_SECONDS
-# (`make test` runs each for 10 s), `make soak` works the real program with random keys
-# for SOAK_SECONDS in each of SOAK_MODES (seed SOAK_SEED). `make install` and
+# `make bench` runs the benchmarks, `make fuzz` runs each fuzz target (or those named
+# in FUZZ_TARGETS) for FUZZ_SECONDS (`make test` runs each for 10 s), `make soak` works
+# the real program with random keys for SOAK_SECONDS in each of SOAK_MODES (seed
+# SOAK_SEED). `make install` and
 # `make uninstall` (PREFIX, DESTDIR) put the program, its data and its man page in
 # place and take them away; `make deb` builds a Debian package in build-deb/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,6 +12,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 SOAK_SECONDS ?= 300
 SOAK_SEED ?=
 SOAK_MODES ?= once ems disk dos
@@ -57,7 +59,7 @@ build-fuzz/configured.stamp: Makefile | setup-clang
 
 fuzz: setup-clang build-fuzz/configured.stamp
 	cmake --build build-fuzz -j $(JOBS)
-	./tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+	./tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The real program under the sanitizers, worked with random keys in real time in each
 # mode side by side (not part of make test: it takes SOAK_SECONDS).

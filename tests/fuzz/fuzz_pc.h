@@ -1,6 +1,8 @@
 #pragma once
 // One test machine kept across a fuzz target's inputs (building one per input would
-// dominate the run), with drive C: in a fresh host directory of its own.
+// dominate the run), with drive C: in a fresh host directory of its own, in memory
+// (/dev/shm) where the host has it: a file written for every input then costs no
+// disk writes.
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,10 +20,16 @@ namespace fuzz {
 inline constexpr uint16_t DATA_SEG = 0x2000;
 inline constexpr uint16_t SCRATCH_OFF = 0xF000;
 
+inline std::filesystem::path ScratchRoot() {
+  std::error_code ignored;
+  if (std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 inline std::string FreshDirectory(std::string_view name) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("tallypop_fuzz_" + std::string(name) + "_" + std::to_string(::getpid()));
+      ScratchRoot() / ("tallypop_fuzz_" + std::string(name) + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();

@@ -14,18 +14,19 @@ namespace {
 using console::InputDecoder;
 using console::InputEvent;
 
-std::vector<InputEvent> Decode(uint8_t flags, std::string_view bytes, bool byteByByte) {
+// Fills `events` (kept across inputs, so that its storage is reused).
+void Decode(uint8_t flags, std::string_view bytes, bool byteByByte,
+            std::vector<InputEvent>& events) {
   InputDecoder decoder;
   decoder.setKittyActive(flags & 1);
   decoder.setOrigin({(flags >> 1) & 3, (flags >> 3) & 7});
-  std::vector<InputEvent> events;
+  events.clear();
   if (byteByByte) {
     for (size_t i = 0; i < bytes.size(); ++i) decoder.feed(bytes.substr(i, 1), events);
   } else {
     decoder.feed(bytes, events);
   }
   decoder.endOfInput(events);
-  return events;
 }
 
 // Makes and breaks of one event, keys told apart by their E0h prefix.
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t flags = data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::vector<InputEvent> whole = Decode(flags, bytes, false);
-  const std::vector<InputEvent> single = Decode(flags, bytes, true);
+  static std::vector<InputEvent> whole, single;
+  Decode(flags, bytes, false, whole);
+  Decode(flags, bytes, true, single);
   FUZZ_CHECK(whole == single);
   FUZZ_CHECK(!whole.empty() && whole.back().kind == InputEvent::Kind::END_OF_INPUT);
   for (const InputEvent& event : whole) {

@@ -23,20 +23,47 @@ constexpr uint32_t STORE_START = STORE_SEG * 16u;
 constexpr uint32_t LOADED_BYTES = lifecycle::WINDOW_IMAGE_WORDS * 2u;
 constexpr uint32_t VIDEO_START = 0xB8000;
 constexpr size_t OP_BYTES = 9;
+constexpr uint8_t FILL = 0xA5;  // the store's segment before each input
 
 // Every byte below the text video memory but the store's segment and the scratch area
 // the device services own (the machine's own stacks live above, in the ROM area).
-std::vector<uint8_t> Outside(const pc::Memory& memory) {
-  constexpr uint32_t SCRATCH = fuzz::DATA_SEG * 16u + fuzz::SCRATCH_OFF;
-  constexpr uint32_t RANGES[][2] = {{0, SCRATCH},
-                                    {SCRATCH + devices::SCRATCH_BYTES, STORE_START},
-                                    {STORE_START + 0x10000, VIDEO_START}};
-  std::vector<uint8_t> bytes;
-  for (const auto& range : RANGES) {
-    const std::span<const uint8_t> view = memory.view(range[0], range[1] - range[0]);
-    bytes.insert(bytes.end(), view.begin(), view.end());
+constexpr uint32_t SCRATCH = fuzz::DATA_SEG * 16u + fuzz::SCRATCH_OFF;
+constexpr uint32_t OUTSIDE[][2] = {{0, SCRATCH},
+                                   {SCRATCH + devices::SCRATCH_BYTES, STORE_START},
+                                   {STORE_START + 0x10000, VIDEO_START}};
+
+// Nothing runs on the machine between inputs, so memory outside the store stays as it
+// was before the first one: each input is compared with that one image, with no copy
+// of its own.
+const std::vector<uint8_t>& OutsideBefore(const pc::Memory& memory) {
+  static const std::vector<uint8_t> image = [&] {
+    const std::span<const uint8_t> bytes = memory.view(0, VIDEO_START);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }();
+  return image;
+}
+
+// The first address outside the store whose byte changed, or VIDEO_START.
+uint32_t FirstChangedOutside(const pc::Memory& memory) {
+  const std::vector<uint8_t>& before = OutsideBefore(memory);
+  for (const auto& range : OUTSIDE) {
+    const std::span<const uint8_t> now = memory.view(range[0], range[1] - range[0]);
+    if (std::memcmp(now.data(), before.data() + range[0], now.size()) == 0) continue;
+    const auto diff = std::mismatch(now.begin(), now.end(), before.begin() + range[0]);
+    return range[0] + uint32_t(diff.first - now.begin());
   }
-  return bytes;
+  return VIDEO_START;
+}
+
+// The first byte from `from` on in the store's segment that is not the fill, or 10000h.
+uint32_t FirstUnfilled(std::span<const uint8_t> segment, uint32_t from) {
+  static const std::vector<uint8_t> fill(0x10000, FILL);
+  if (from >= segment.size() ||
+      std::memcmp(segment.data() + from, fill.data(), segment.size() - from) == 0)
+    return 0x10000;
+  return uint32_t(
+      std::find_if(segment.begin() + from, segment.end(), [](uint8_t b) { return b != FILL; }) -
+      segment.begin());
 }
 
 }  // namespace
@@ -48,18 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view image(reinterpret_cast<const char*>(data + 2), imageBytes);
   machine.writeFile("TALLYPOP.SCR", image);
   pc::Memory& memory = machine.pc.m.memory();
-  const std::span<uint8_t> store = memory.view(STORE_START, 0x10000);
-  std::fill(store.begin(), store.end(), 0xA5);
+  OutsideBefore(memory);
+  memory.fill(STORE_START, 0x10000, FILL);
 
-  const std::vector<uint8_t> before = Outside(memory);
   uint16_t bytesRead = 0;
   const int16_t loaded = lifecycle::LoadScreenImage(machine.dev.files(), "TALLYPOP.SCR", memory,
                                                     pc::Far{STORE_SEG, 0}, bytesRead);
   FUZZ_CHECK(loaded == 0 &&
              bytesRead == std::min<size_t>(imageBytes, lifecycle::WINDOW_IMAGE_BYTES));
   std::span<const uint8_t> segment = std::as_const(memory).view(STORE_START, 0x10000);
-  FUZZ_CHECK(std::all_of(segment.begin() + LOADED_BYTES, segment.end(),
-                         [](uint8_t b) { return b == 0xA5; }));
+  FUZZ_CHECK(FirstUnfilled(segment, LOADED_BYTES) == 0x10000);
 
   uint32_t extent = std::max<uint32_t>(LOADED_BYTES, memory.read16(STORE_START));
   const uint8_t* op = data + 2 + imageBytes;
@@ -80,11 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     extent = std::max<uint32_t>(extent, memory.read16(STORE_START));
   }
   // Beyond the store's extent inside its segment nothing was written either.
-  for (uint32_t i = std::max(extent, LOADED_BYTES); i < 0x10000; ++i)
-    FUZZ_CHECK_TEXT(segment[i] == 0xA5,
-                    "store byte " + std::to_string(i) + " of " + std::to_string(extent));
-  const std::vector<uint8_t> after = Outside(memory);
-  const auto diff = std::mismatch(after.begin(), after.end(), before.begin());
-  FUZZ_CHECK_TEXT(diff.first == after.end(), std::to_string(diff.first - after.begin()));
+  const uint32_t unfilled = FirstUnfilled(segment, std::max(extent, LOADED_BYTES));
+  FUZZ_CHECK_TEXT(unfilled == 0x10000,
+                  "store byte " + std::to_string(unfilled) + " of " + std::to_string(extent));
+  const uint32_t changed = FirstChangedOutside(memory);
+  FUZZ_CHECK_TEXT(changed == VIDEO_START, "byte " + std::to_string(changed));
   return 0;
 }
