@@ -100,5 +100,28 @@ TEST_F(ScreenImageFileTest, AFileLongerThanTheStoreIsReadOnlyAsFarAsTheStore) {
   EXPECT_EQ(pc_.mem().read8(pc::Far{STORE_SEG, 11264}), 0x55);
 }
 
+TEST_F(ScreenImageFileTest, TheBufferIsClearedWithinItsSegmentWhereItWrapsToTheStart) {
+  // The buffer starts 4 KiB below the end of its segment: its clearing goes on at the
+  // segment's start, not into the memory above it.
+  constexpr uint16_t START = 0xF000;
+  const uint32_t base = uint32_t{STORE_SEG} << 4;
+  pc_.mem().fill(base, 0x10000, 0x77);
+  pc_.mem().write8(base + 0x10000, 0x66);
+  WriteFile({1, 2, 3});
+  EXPECT_EQ(LoadScreenImage(pc_.dev.files(), "CALCSCRN.CLR", pc_.mem(), pc::Far{STORE_SEG, START},
+                            bytesRead_),
+            0);
+  EXPECT_EQ(bytesRead_, 3);
+  constexpr uint32_t WRAPPED = WINDOW_IMAGE_BYTES - (0x10000 - START);
+  EXPECT_EQ(pc_.mem().read8(base + START), 1);
+  EXPECT_EQ(pc_.mem().read8(base + START + 3), 0);
+  EXPECT_EQ(pc_.mem().read8(base + 0xFFFF), 0);
+  EXPECT_EQ(pc_.mem().read8(base + 0x10000), 0x66);
+  EXPECT_EQ(pc_.mem().read8(base), 0);
+  EXPECT_EQ(pc_.mem().read8(base + WRAPPED - 1), 0);
+  EXPECT_EQ(pc_.mem().read8(base + WRAPPED), 0x77);
+  EXPECT_EQ(pc_.mem().read8(base + START - 1), 0x77);
+}
+
 }  // namespace
 }  // namespace lifecycle
