@@ -73,7 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t imageBytes = std::min<size_t>(size - 2, data[0] | (data[1] << 8));
   const std::string_view image(reinterpret_cast<const char*>(data + 2), imageBytes);
-  machine.writeFile("TALLYPOP.SCR", image);
+  // Many inputs differ only in their operations; the loader only reads the file, so
+  // the one written last still holds the image when it is the same.
+  static std::string written;
+  static bool fileWritten = false;
+  if (!fileWritten || image != written) {
+    machine.writeFile("TALLYPOP.SCR", image);
+    written.assign(image);
+    fileWritten = true;
+  }
   pc::Memory& memory = machine.pc.m.memory();
   OutsideBefore(memory);
   memory.fill(STORE_START, 0x10000, FILL);
