@@ -4,6 +4,7 @@
 // LF longer than 510. A table in UTF-8 is turned into code page 437 by its own
 // converter; each record is the line cut or blank-filled to 29 characters.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::to_string(state->TableCount) + " lines, expected " + std::to_string(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
     const engine::Line29& record = state->TableRecords[i + 1];
-    FUZZ_CHECK_TEXT(std::string(record.begin(), record.end()) == expected[i],
+    FUZZ_CHECK_TEXT(std::memcmp(record.data(), expected[i].data(), engine::LINE_WIDTH) == 0,
                     "line " + std::to_string(i + 1));
   }
   FUZZ_CHECK(machine.dev.files().lineInputHandle() == 0);
