@@ -52,6 +52,7 @@ char32_t Cp437ToUnicode(uint8_t ch) {
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return uint8_t(cp);  // printable ASCII is itself, no search
   const auto it = std::lower_bound(REVERSE.begin(), REVERSE.end(), std::pair{cp, uint8_t(0)});
   if (it == REVERSE.end() || it->first != cp) return std::nullopt;
   return it->second;
