@@ -4,6 +4,8 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -82,14 +84,13 @@ class LocaleInUse {
 
 // Decodes well-formed UTF-8 into code points; nothing when it is not well-formed.
 std::optional<std::u32string> Decode(std::string_view text) {
-  thread_local Conversion decoder("UTF-32LE", "UTF-8");
+  // Code points in the host's byte order, so that they are copied, not assembled.
+  thread_local Conversion decoder(
+      std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE", "UTF-8");
   const std::optional<std::string> bytes = decoder.convert(text);
   if (!bytes) return std::nullopt;
   std::u32string points(bytes->size() / 4, U'\0');
-  for (size_t i = 0; i < points.size(); ++i) {
-    const auto b = [&](size_t k) { return char32_t(uint8_t((*bytes)[4 * i + k])); };
-    points[i] = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-  }
+  std::memcpy(points.data(), bytes->data(), points.size() * sizeof(char32_t));
   return points;
 }
 
