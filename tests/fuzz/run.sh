@@ -33,6 +33,8 @@ for exe in "$build"/tests/fuzz/fuzz_*; do
     -artifact_prefix="$findings/" "$corpus" "$here/seeds/$name" >"$log" 2>&1
   rc=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  # With -fork=N only the jobs print their stats; the parent's lines carry the sum.
+  [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
   found=$(($(ls "$findings" | wc -l) - before))
   if [ "$rc" -ne 0 ] && [ "$found" -eq 0 ]; then found=1; fi
   line="fuzz $name: ${executions:-0} executions, $found findings"
