@@ -1,6 +1,8 @@
 // The window store: rectangular screen images packed one after another in one
 // memory segment, with a directory of (offset, length) slots.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "devices/screen_services.h"
 #include "devices/video_access.h"
@@ -27,10 +29,16 @@ struct Store {
   // The directory and every image it names lie inside the store's size. A store read
   // from a damaged file may say otherwise; nothing is then written by its directory.
   bool fits() const {
-    if (dataStart() > size()) return false;
-    for (int j = 1; j <= count(); ++j) {
-      if (offset(j) != 0 && (offset(j) < dataStart() || offset(j) + length(j) > size()))
-        return false;
+    const uint32_t start = dataStart(), bytes = size();
+    if (start > bytes) return false;
+    // The directory read in one block: a damaged one may name thousands of slots, and
+    // every operation checks them all.
+    std::vector<uint8_t> directory(start);
+    memory.readBlock(linear(0), directory);
+    for (uint32_t at = 4; at < start; at += 4) {
+      const uint32_t off = directory[at] | directory[at + 1] << 8;
+      const uint32_t length = directory[at + 2] | directory[at + 3] << 8;
+      if (off != 0 && (off < start || off + length > bytes)) return false;
     }
     return true;
   }
