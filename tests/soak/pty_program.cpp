@@ -97,6 +97,12 @@ std::string PtyProgram::receive(int timeoutMs) {
   }
 }
 
+void PtyProgram::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  hungUp_ = true;
+}
+
 void PtyProgram::resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

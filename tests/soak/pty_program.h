@@ -37,6 +37,8 @@ class PtyProgram {
   bool hungUp() const { return hungUp_; }
 
   void resize(int rows, int cols);
+  // Closes the terminal's master side, as a terminal window that is closed does.
+  void hangUp();
 
   // The resident set in KiB, 0 once the process is gone.
   long rssKiB() const;

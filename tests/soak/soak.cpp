@@ -625,6 +625,26 @@ class Soak {
     if (!text.str().empty()) finding("standard error: " + text.str().substr(0, 4000));
   }
 
+  // The terminal closed under the open window: the program ends by the hang-up
+  // (status 1, or 129 for its SIGHUP) and the sanitizers have nothing to say.
+  void checkHangUp() {
+    lastInput_ = "(hang-up)";
+    program_->hangUp();
+    if (!waitFor([&] { return ended(); }, 30000)) {
+      finding("the program did not end when its terminal closed");
+      return;
+    }
+    const int status = *program_->status();
+    if (status != 1 && status != 128 + SIGHUP)
+      finding("exit status " + std::to_string(status) + " after the terminal closed");
+    std::ifstream in(stderrLog_);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("Sanitizer") != std::string::npos ||
+        text.str().find("runtime error") != std::string::npos)
+      finding("standard error after the terminal closed: " + text.str().substr(0, 4000));
+  }
+
   // Restarts the program after an end the soak did not ask for, when one was
   // already checked; false when the time is up.
   void stopProgram() {
@@ -652,6 +672,11 @@ class Soak {
       }
       failedStarts = 0;
       const Shown now = workWindow(input_.uniform(2, 12));
+      if (now == Shown::WINDOW && input_.chance(0.05)) {
+        checkHangUp();
+        stopProgram();
+        continue;
+      }
       std::string pasted;
       if (now == Shown::WINDOW)
         pasted = leave(someLeave());
