@@ -773,6 +773,22 @@ class Soak {
     send(lastInput_);
     keys_ += long(lastInput_.size());
     pause(input_.uniform(300, 1500));
+    if (!clock && config_.mode == "disk") {
+      // Swapping to disk needs DOS: over a busy DOS the pop-up is given up with a
+      // beep, and the calculator stays asleep.
+      const int bells = terminal_.bells();
+      lastInput_ = std::string(1, '\0');
+      send(lastInput_);
+      waitFor([&] { return terminal_.bells() > bells || !windowGone() || ended(); }, 10000);
+      if (!windowGone())
+        finding("the calculator woke on disk over a busy DOS");
+      else if (terminal_.bells() == bells && !ended())
+        finding("a pop-up over a busy DOS on disk was given up without a beep");
+      if (!waitFor([&] { return screenHas(done) || ended(); }, 30000))
+        finding(line + " did not end after the hot key");
+      waitFor([&] { return atPrompt() || ended(); }, 20000);
+      return !ended();
+    }
     const bool woke = popUp();
     if (woke && workWindow(input_.uniform(1, 4)) == Shown::WINDOW)
       leave(input_.chance(0.5) ? Leave::ESC : Leave::OFF);
