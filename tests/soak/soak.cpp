@@ -470,7 +470,25 @@ class Soak {
 
   // Every cell of the screen drawn change by change equals the screen drawn whole:
   // one more column keeps the window where it is and makes the program redraw.
+  // A key can keep the calculator busy without drawing for longer than a beep
+  // (a big computation under the sanitizers): a screen that changes while it is
+  // redrawn is no fault of the drawing, so a difference counts only when a second
+  // check, after a longer quiet, finds one too.
   void redrawCheck() {
+    std::string first;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      quiet(LOG_MESSAGE_MS);
+      const std::string difference = redrawDifference();
+      if (difference.empty()) return;
+      if (attempt == 1)
+        finding("the screen drawn by changes differs from the full redraw at " + first +
+                "; again at " + difference);
+      first = difference;
+    }
+  }
+
+  // Where the screen as drawn so far differs from the screen drawn whole, or empty.
+  std::string redrawDifference() {
     std::vector<Cell> before;
     for (int r = 0; r < SCREEN_ROWS; ++r)
       for (int c = 0; c < SCREEN_COLS; ++c) before.push_back(terminal_.cell(r, c));
@@ -479,22 +497,20 @@ class Soak {
     quiet(400);
     resize(SCREEN_ROWS, SCREEN_COLS);
     quiet(400);
-    if (shown() != Shown::WINDOW && shown() != Shown::PROMPT) return;
+    if (shown() != Shown::WINDOW && shown() != Shown::PROMPT) return "";
     for (int r = 0; r < SCREEN_ROWS; ++r)
       for (int c = 0; c < SCREEN_COLS; ++c) {
         const Cell now = terminal_.cell(r, c);
-        if (!(now == before[size_t(r * SCREEN_COLS + c)])) {
-          const Cell& was = before[size_t(r * SCREEN_COLS + c)];
-          char where[96];
-          std::snprintf(where, sizeof where,
-                        "row %d, column %d: '%s' %06x/%06x drawn whole, '%s' %06x/%06x by changes",
-                        r + 1, c + 1, now.text.c_str(), now.fg, now.bg, was.text.c_str(), was.fg,
-                        was.bg);
-          finding(std::string("the screen drawn by changes differs from the full redraw at ") +
-                  where);
-          return;
-        }
+        const Cell& was = before[size_t(r * SCREEN_COLS + c)];
+        if (now == was) continue;
+        char where[112];
+        std::snprintf(where, sizeof where,
+                      "row %d, column %d: '%s' %06x/%06x drawn whole, '%s' %06x/%06x by changes",
+                      r + 1, c + 1, now.text.c_str(), now.fg, now.bg, was.text.c_str(), was.fg,
+                      was.bg);
+        return where;
       }
+    return "";
   }
 
   // A burst in a larger terminal, where the window is drawn centred.
