@@ -195,7 +195,10 @@ TEST(ResidentSocket, AProcessOfNobodyIsClosedUnanswered) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.path().c_str());
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
     char reply[16];
-    ::_exit(::write(fd, "PRESENT\n", 8) == 8 && ::read(fd, reply, sizeof reply) > 0 ? 1 : 0);
+    // The server may have closed already: a failed send is no answer, not a SIGPIPE.
+    ::_exit(::send(fd, "PRESENT\n", 8, MSG_NOSIGNAL) == 8 && ::read(fd, reply, sizeof reply) > 0
+                ? 1
+                : 0);
   }
   auto ended = std::async(std::launch::async, [child] {
     int status = 0;
