@@ -258,28 +258,37 @@ TEST(TerminalSession, IgnoredSignalAndBrokenPipeLeaveTheSessionRunning) {
   ExpectRestored(pty, "the session's own restore");
 }
 
+// With the kitty protocol on, the stop pops its flags too and the continue pushes
+// them again behind a device attributes request, whose answer tells the decoder
+// where the terminal took them up.
 TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
-  PseudoTerminal pty;
-  pid_t pid = Fork(pty, [](TerminalSession& session) {
-    raise(SIGTSTP);
-    return session.takeSignals().resumed ? 7 : 1;
-  });
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  EXPECT_TRUE(pty.canonical());
-  // The alternate screen and the mouse reports are left while stopped ...
-  const std::string stopped = pty.output();
-  for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"})
-    EXPECT_TRUE(Contains(stopped, mode)) << mode.substr(1);
-  kill(pid, SIGCONT);
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
-  // ... and entered again on continue, before the exit.
-  const std::string resumed = pty.output();
-  for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
-    EXPECT_TRUE(Contains(resumed, mode)) << mode.substr(1);
+  for (const bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "legacy");
+    PseudoTerminal pty;
+    pid_t pid = Fork(pty, [kitty](TerminalSession& session) {
+      if (kitty) session.enableKitty();
+      raise(SIGTSTP);
+      return session.takeSignals().resumed ? 7 : 1;
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(pty.canonical());
+    // The alternate screen and the mouse reports are left while stopped ...
+    const std::string stopped = pty.output();
+    for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"})
+      EXPECT_TRUE(Contains(stopped, mode)) << mode.substr(1);
+    EXPECT_EQ(Contains(stopped, "\x1b[<u"), kitty);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    // ... and entered again on continue, before the exit.
+    const std::string resumed = pty.output();
+    for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
+      EXPECT_TRUE(Contains(resumed, mode)) << mode.substr(1);
+    EXPECT_EQ(Contains(resumed, "\x1b[>10u\x1b[c"), kitty);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal input decoder: the same bytes give the same events whether they come
-// in one chunk or one byte at a time, and without the kitty protocol every key made
-// in an event is broken in that event, so no key is left held on the PC.
+// in one chunk or one byte at a time (also across the place where the kitty protocol
+// begins, behind a device attributes answer), and without the kitty protocol every
+// key made in an event is broken in that event, so no key is left held on the PC.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,7 @@ void Decode(uint8_t flags, std::string_view bytes, bool byteByByte,
             std::vector<InputEvent>& events) {
   InputDecoder decoder;
   decoder.setKittyActive(flags & 1);
+  if (flags & 0x80) decoder.kittyFromNextAnswer();
   decoder.setOrigin({(flags >> 1) & 3, (flags >> 3) & 7});
   events.clear();
   if (byteByByte) {
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const InputEvent& event : whole) {
     if (event.kind != InputEvent::Kind::KEYS) continue;
     FUZZ_CHECK(event.codeCount < InputEvent::MAX_CODES);
-    if (!(flags & 1)) CheckBalanced(event);
+    if (!(flags & 0x81)) CheckBalanced(event);
   }
   return 0;
 }
