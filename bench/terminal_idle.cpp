@@ -1,6 +1,7 @@
 // Idle as the user's machine sees it: the open calculator waiting for a key, the
-// machine's prompt waiting for a line, and the resident calculator popped up over
-// the prompt waiting for a key, on a pseudo-terminal: wake-ups per second and
+// machine's prompt waiting for a line, the resident calculator popped up over the
+// prompt waiting for a key, and the resident calculator asleep over a host command
+// that waits for input (cat), on a pseudo-terminal: wake-ups per second and
 // CPU over ten seconds from the scheduler's counters, one sample per second, beside
 // `cat` waiting on its terminal (the floor: a program blocked in read) in the same run.
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ IdleFigures Watch(bench::PtyProcess& program) {
 }
 
 void IdleCalculator(benchmark::State& state) {
-  IdleFigures ours, prompt, popped, cat;
+  IdleFigures ours, prompt, popped, bridged, cat;
   for (auto _ : state) {
     {
       bench::PtyProcess program({bench::TallypopPath()}, {});
@@ -82,6 +83,11 @@ void IdleCalculator(benchmark::State& state) {
       }
       popped = Watch(program);
     }
+    {
+      bench::PtyProcess program({bench::TallypopPath(), "EMS", "--", "/bin/cat"}, {});
+      program.drain(WINDOW_QUIET_MS);
+      bridged = Watch(program);
+    }
     bench::PtyProcess peer({"/bin/cat"}, {"", true, false});
     cat = Watch(peer);
   }
@@ -91,8 +97,11 @@ void IdleCalculator(benchmark::State& state) {
   bench::ReportSpread(state, "prompt_cpu_percent", prompt.cpuPercent);
   bench::ReportSpread(state, "popped_up_wake_ups_per_s", popped.wakeUps);
   bench::ReportSpread(state, "popped_up_cpu_percent", popped.cpuPercent);
+  bench::ReportSpread(state, "bridged_wake_ups_per_s", bridged.wakeUps);
+  bench::ReportSpread(state, "bridged_cpu_percent", bridged.cpuPercent);
   bench::ReportSpread(state, "cat_wake_ups_per_s", cat.wakeUps);
-  state.counters["bytes_written_idle"] = double(ours.bytes + prompt.bytes + popped.bytes);
+  state.counters["bytes_written_idle"] =
+      double(ours.bytes + prompt.bytes + popped.bytes + bridged.bytes);
   bench::PrintFigure("idle wake-ups per second, calculator", "tallypop", ours.wakeUps, "cat",
                      cat.wakeUps);
   bench::PrintFigure("idle CPU (% of a core), calculator", "tallypop", ours.cpuPercent, "cat",
@@ -105,6 +114,10 @@ void IdleCalculator(benchmark::State& state) {
                      "cat", cat.wakeUps);
   bench::PrintFigure("idle CPU (% of a core), resident popped up", "tallypop", popped.cpuPercent,
                      "cat", cat.cpuPercent);
+  bench::PrintFigure("idle wake-ups per second, resident over a command", "tallypop",
+                     bridged.wakeUps, "cat", cat.wakeUps);
+  bench::PrintFigure("idle CPU (% of a core), resident over a command", "tallypop",
+                     bridged.cpuPercent, "cat", cat.cpuPercent);
 }
 BENCHMARK(IdleCalculator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,6 +28,8 @@ constexpr int MAX_TIMER_ROUTINES = 32;
 // when some routine is due at all (a day), so that a time-out never overflows.
 constexpr uint64_t MAX_SLEEP_TICKS_ALONE = 18;
 constexpr uint64_t MAX_SLEEP_TICKS = 0x1800B0;
+// The longest sleep while a host program's descriptors are watched (one second).
+constexpr uint64_t HOST_WATCH_SLEEP_TICKS = 18;
 // The timer chains, and DOS's idle interrupt: a routine hooked there is called
 // while DOS waits, so one without a rule is called at every tick as before.
 constexpr uint8_t TIMER_VECTORS[] = {0x08, 0x1C, 0x28};
@@ -259,11 +261,15 @@ uint64_t Machine::ticksSkippable() const {
     return 0;
   for (const InputSource* source : inputSources_)
     if (source->holdsInput()) return 0;
-  // A host program's output arrives at its own pace: its task keeps the ticks.
-  if (!hostFdsToWatch().empty()) return 0;
+  // A host program's output arrives at its own pace. In virtual time its task
+  // keeps the ticks, so that the ticks a test runs give the program time to
+  // write; in real time the wait watches its descriptors, and the task still
+  // looks once a second whether the command ended without closing its terminal.
+  const bool watching = !hostFdsToWatch().empty();
+  if (watching && clock_.mode() == TimeMode::VIRTUAL) return 0;
   const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
   if (!rules) return 0;
-  uint64_t skippable = TICKS_NEVER_DUE;
+  uint64_t skippable = watching ? HOST_WATCH_SLEEP_TICKS : TICKS_NEVER_DUE;
   for (int i = 0; i < rules->count; ++i) {
     const uint64_t due = rules->rule[size_t(i)]->ticksUntilDue();
     if (due != TICKS_NEVER_DUE) skippable = std::min(skippable, due > 0 ? due - 1 : 0);

@@ -131,7 +131,8 @@ class Machine {
   // when some routine in the timer chains has no rule or must see the next
   // tick, or a tick could not be delivered now (the task's interrupts off, IRQ
   // 0 masked, pending or in service), or host input waits for the program to
-  // take what came before it; TICKS_NEVER_DUE when no routine will need one.
+  // take what came before it, or (in virtual time) a task waits on a host
+  // program; TICKS_NEVER_DUE when no routine will need one.
   uint64_t ticksSkippable() const;
 
   // Tasks. Every program runs in a task of its own, and the interrupt flag
