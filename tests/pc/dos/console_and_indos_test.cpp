@@ -12,6 +12,19 @@ class ConsoleTest : public DosTest {
     m().setVector(0x28,
                   m().romRoutine([this](Regs&) { inDosAtIdle.push_back(dos().inDosCount()); }));
   }
+  // A program that reads one line of up to 9 characters through 0Ah into `line`.
+  RunResult readLineProgram(std::string& line) {
+    return runProgram([&](Process&) {
+      Regs r;
+      r.ax = 0x0A00;
+      r.ds = scratch;
+      r.dx = 0;
+      m().memory().write8(Far{scratch, 0}, 10);
+      call(r);
+      line = peek(2, m().memory().read8(Far{scratch, 1}));
+      return 0;
+    });
+  }
 };
 
 TEST_F(ConsoleTest, InDosCountsCallsInProgressAtTheAddressOf34h) {
@@ -35,16 +48,7 @@ TEST_F(ConsoleTest, InDosCountsCallsInProgressAtTheAddressOf34h) {
 TEST_F(ConsoleTest, WaitingForAKeyIssuesInt28WithInDosSet) {
   hookIdle();
   std::string line;
-  const RunResult idle = runProgram([&](Process&) {
-    Regs r;
-    r.ax = 0x0A00;
-    r.ds = scratch;
-    r.dx = 0;
-    m().memory().write8(Far{scratch, 0}, 10);
-    call(r);
-    line = peek(2, m().memory().read8(Far{scratch, 1}));
-    return 0;
-  });
+  const RunResult idle = readLineProgram(line);
   EXPECT_EQ(idle.stop, RunStop::IDLE);  // waiting for a key nobody queued
   ASSERT_FALSE(inDosAtIdle.empty());
   for (uint8_t count : inDosAtIdle) EXPECT_EQ(count, 1);
