@@ -6,20 +6,24 @@ source "$(dirname "$0")/common.bash"
 
 screen_has() { [[ $(screen) == *"$1"* ]]; }
 
+# The hot key after what was taken away ($1 says what): the machine ends as above.
+expect_swap_error_end() {
+  tm send-keys -t e2e C-Space
+  wait_until 30 program_ended || fail "the machine did not end after $1"
+  [[ $(exit_status) == 1 ]] || fail "exit status $(exit_status) after $1"
+  check_terminal_restored
+  # Standard error goes to the terminal: the message is there once it is restored.
+  screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
+    fail "the swap error is not on standard error after $1"
+}
+
 start_program 80 25 disk
 wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||
   fail "TALLYPOP did not go to sleep"
 wait_until 10 screen_has 'C:\>' || fail "no prompt"
 [[ -f $WORK/C101 ]] || fail "no swap file C101 in the current directory"
 rm "$WORK/C101"
-
-tm send-keys -t e2e C-Space
-wait_until 30 program_ended || fail "the machine did not end after the failed swap"
-[[ $(exit_status) == 1 ]] || fail "exit status $(exit_status) after the failed swap"
-check_terminal_restored
-# Standard error goes to the terminal: the message is there once it is restored.
-screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
-  fail "the swap error is not on standard error"
+expect_swap_error_end "the swap file was removed"
 
 # The swap files' whole directory removed while TALLYPOP sleeps: the same end.
 tm kill-server 2>/dev/null
@@ -29,10 +33,5 @@ E2E_CWD=$WORK/drive start_program 80 25 disk
 wait_until 30 screen_has 'C:\>' || fail "no prompt in the directory to remove"
 [[ -f $WORK/drive/C101 ]] || fail "no swap file C101 in the directory to remove"
 rm -r "$WORK/drive"
-tm send-keys -t e2e C-Space
-wait_until 30 program_ended || fail "the machine did not end without its swap directory"
-[[ $(exit_status) == 1 ]] || fail "exit status $(exit_status) without the swap directory"
-check_terminal_restored
-screen_has 'tallypop: Error during swap with expanded memory or disk file.' ||
-  fail "the swap error is not on standard error without the swap directory"
+expect_swap_error_end "the swap directory was removed"
 echo "PASS swap_failure"
