@@ -22,11 +22,9 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,17 +56,6 @@ std::string DataDir() {
   return dir ? std::string(dir) : std::string(TALLYPOP_BINARY_DIR "/data");
 }
 
-// Drive C: in a fresh host directory, removed with the machine.
-struct Drive {
-  explicit Drive(Mode mode)
-      : dir(fuzz::FreshDirectory(std::string("activation_") + MODE_NAMES[int(mode)])) {}
-  ~Drive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-  std::string dir;
-};
-
 // What a timer tick or an idle call found as it reached the kernel's handler.
 struct Call {
   bool idle = false;
@@ -79,7 +66,10 @@ struct Call {
 
 class Rig {
  public:
-  explicit Rig(Mode mode) : mode_(mode), dir_(mode), pc_(Config(dir_.dir)) {
+  explicit Rig(Mode mode)
+      : mode_(mode),
+        drive_(std::string("activation_") + MODE_NAMES[int(mode)]),
+        pc_(Config(drive_.path)) {
     pc::Machine& m = pc_.m;
     m.dos().setFixedDateTime(pc::DosDateTime{});
     lifecycle::RegisterTallypop(m);
@@ -198,16 +188,18 @@ class Rig {
     return false;
   }
 
-  // Conventional memory with the resident's own blocks left out, and the text page;
-  // copied a range at a time, as a byte loop would cost more than the rest together.
-  std::vector<uint8_t> OtherSide() {
+  // Conventional memory with the resident's own blocks left out, and the text page,
+  // into `bytes`; copied a range at a time, as a byte loop would cost more than the
+  // rest together, into storage kept from the last time (650 KiB allocated afresh
+  // for every tick cost more than the copy).
+  void OtherSide(std::vector<uint8_t>& bytes) {
     std::vector<std::pair<uint32_t, uint32_t>> resident;
     for (const pc::MemoryBlock& block : pc_.m.dos().memoryChain().blocks())
       if (const pc::Process* p = pc_.m.dos().process(block.owner); p && p->resident)
         resident.emplace_back(block.segment * 16u, block.segment * 16u + block.size * 16u);
     std::sort(resident.begin(), resident.end());
     const pc::Memory& memory = pc_.m.memory();
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     bytes.reserve(LAST_BYTE + TEXT_PAGE_BYTES);
     const auto keep = [&](uint32_t from, uint32_t to) {
       if (from >= to) return;
@@ -221,7 +213,6 @@ class Rig {
     }
     keep(at, LAST_BYTE);
     keep(TEXT_PAGE, TEXT_PAGE + TEXT_PAGE_BYTES);
-    return bytes;
   }
 
   // Puts a watcher over the kernel's handler of a vector: it notes what the handler
@@ -233,13 +224,17 @@ class Rig {
       const kernel::ActivationState& a = Activation();
       calls_.push_back(Call{idle, a, InDos()});
       const bool wanted = !a.popUpActive && (a.request || MarkerWaiting());
-      std::vector<uint8_t> image;
-      if (wanted) image = OtherSide();
+      // A tick may come inside an idle call: one image for each call in progress.
+      const size_t depth = calls_.size() - 1;
+      if (images_.size() <= depth) images_.resize(depth + 1);
+      if (wanted) OtherSide(images_[depth]);
       pc_.m.callInterrupt(previous, r);
-      if (wanted)
-        FUZZ_CHECK_TEXT(OtherSide() == image,
+      if (wanted) {
+        OtherSide(after_);
+        FUZZ_CHECK_TEXT(after_ == images_[depth],
                         std::string(idle ? "an idle call" : "a tick") +
                             " that served a pop-up changed the interrupted program");
+      }
       calls_.pop_back();
     }));
   }
@@ -271,10 +266,12 @@ class Rig {
   Mode mode_;
   unsigned slowDiskTicks_ = 0;
   int dosBusyExit_ = -1;
-  Drive dir_;
+  fuzz::ScratchDirectory drive_;  // drive C:, removed with the machine
   support::TestPc pc_;
   uint16_t kernelSegment_ = 0;
   std::deque<Call> calls_;
+  std::deque<std::vector<uint8_t>> images_;  // the other side as each call found it
+  std::vector<uint8_t> after_;
   console::InputDecoder decoder_;
 };
 

@@ -379,7 +379,8 @@ void EmptyDirectory(const std::string& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = fuzz::FreshDirectory("program");
+  static const fuzz::ScratchDirectory scratch("program");
+  const std::string& dir = scratch.path;
   static const Shipped shipped;
   if (size < HEADER_BYTES) return 0;
   EmptyDirectory(dir);
