@@ -41,8 +41,7 @@ constexpr std::array<Device, 5> DEVICES{{
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (char& c : out) c = UpperAsciiChar(c);
   return out;
 }
 

@@ -22,5 +22,8 @@ DeviceKind DeviceByName(std::string_view dosName);
 
 // Upper-cases ASCII letters only (code page 437 bytes above 7Fh stay).
 std::string UpperAscii(std::string_view text);
+inline char UpperAsciiChar(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 }  // namespace pc

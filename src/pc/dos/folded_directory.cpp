@@ -27,6 +27,13 @@ bool HasLowerCase(const char* name) {
   return false;
 }
 
+// Whether `host` upper-cases to `dosName`, which has the same length.
+bool FoldsTo(std::string_view host, std::string_view dosName) {
+  for (size_t i = 0; i < host.size(); ++i)
+    if (UpperAsciiChar(host[i]) != dosName[i]) return false;
+  return true;
+}
+
 bool Settled(const timespec& modified) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -52,9 +59,9 @@ std::optional<fs::path> FoldedDirectory::match(const std::string& dosName) {
     names_ = read(dir_, *stamp);
     ++reads_;
   }
-  const auto found = names_.byUpper.find(dosName);
-  if (found == names_.byUpper.end()) return std::nullopt;
-  return dir_ / found->second;
+  const std::string_view found = find(names_.packed, dosName);
+  if (found.empty()) return std::nullopt;
+  return dir_ / found;
 }
 
 void FoldedDirectory::changed() {
@@ -71,14 +78,26 @@ FoldedDirectory::Names FoldedDirectory::read(const fs::path& dir, const Stamp& s
   if (!listing) return names;
   while (const dirent* entry = readdir(listing)) {
     // Only a name that could be a DOS name and is not spelt in upper case already
-    // (the exact spelling is found without the index) is kept.
-    if (std::strlen(entry->d_name) > DOS_NAME_MAX || !HasLowerCase(entry->d_name)) continue;
-    const std::string host = entry->d_name;
-    auto [at, added] = names.byUpper.try_emplace(UpperAscii(host), host);
-    if (!added && host < at->second) at->second = host;
+    // (the exact spelling is found without reading) is kept.
+    const size_t length = std::strlen(entry->d_name);
+    if (length > DOS_NAME_MAX || !HasLowerCase(entry->d_name)) continue;
+    names.packed += char(length);
+    names.packed.append(entry->d_name, length);
   }
   closedir(listing);
   return names;
+}
+
+std::string_view FoldedDirectory::find(const std::string& packed, std::string_view dosName) {
+  std::string_view best;
+  for (size_t at = 0; at < packed.size();) {
+    const size_t length = static_cast<unsigned char>(packed[at]);
+    const std::string_view host(packed.data() + at + 1, length);
+    at += 1 + length;
+    if (length == dosName.size() && FoldsTo(host, dosName) && (best.empty() || host < best))
+      best = host;
+  }
+  return best;
 }
 
 }  // namespace pc

@@ -5,7 +5,9 @@
 // when it changes (its device, inode or modification time, or a change the
 // program made itself), so that a directory of thousands of files costs one
 // read, not one per lookup. Only names that could match a DOS name without
-// being spelt as one are kept.
+// being spelt as one are kept, packed in one buffer: a start-up looks up two or
+// three names, and a scan of the packed names costs less than building an index
+// of thousands of them.
 
 #include <sys/types.h>
 
@@ -13,7 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace pc {
 
@@ -46,11 +48,13 @@ class FoldedDirectory {
   };
   struct Names {
     std::optional<Stamp> readAt;  // empty: to be read again at the next lookup
-    std::unordered_map<std::string, std::string> byUpper;  // upper case -> host name
+    std::string packed;           // each kept host name as its length byte, then its bytes
   };
 
   static std::optional<Stamp> stampOf(const std::filesystem::path& dir);
   static Names read(const std::filesystem::path& dir, const Stamp& stamp);
+  // The kept name that upper-cases to `dosName`, first in byte order; empty if none.
+  static std::string_view find(const std::string& packed, std::string_view dosName);
 
   std::filesystem::path dir_;
   Names names_;
