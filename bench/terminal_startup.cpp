@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "pty_process.h"
 #include "sample_stats.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -23,30 +23,12 @@ constexpr std::string_view FIRST_FRAME = "\x1b[2J";
 
 namespace fs = std::filesystem;
 
-// A fresh directory, holding `files` empty files; removed with the object.
-class ScratchDirectory {
- public:
-  // With `ownData`, the user's own copies of the screen images and the table too.
-  explicit ScratchDirectory(int files, bool ownData = false) {
-    char pattern[] = "/tmp/tallypop-bench-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    for (int i = 0; i < files; ++i) std::ofstream(path_ / ("file" + std::to_string(i) + ".dat"));
-    if (ownData)
-      for (const char* name : {"CALCSCRN.CLR", "CALCSCRN.MON", "TALLYPOP.TBL"})
-        fs::copy_file(bench::DataDirectory() / name, path_ / name);
-    // As a user's directory would be: not changed in the last moments.
-    fs::last_write_time(path_, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
+// The user's own copies of the screen images and the table, found by their exact names.
+void AddOwnData(const bench::ScratchDirectory& dir) {
+  for (const char* name : {"CALCSCRN.CLR", "CALCSCRN.MON", "TALLYPOP.TBL"})
+    fs::copy_file(bench::DataDirectory() / name, dir.path() / name);
+  dir.settle();
+}
 
 // Milliseconds from exec to the first frame; negative when none came.
 double FirstFrameMs(const std::string& directory, bool answerProbe) {
@@ -72,18 +54,17 @@ double EchoMs() {
 }
 
 void StartUp(benchmark::State& state) {
-  const ScratchDirectory empty(0);
-  const ScratchDirectory crowded(CROWD);
-  const ScratchDirectory crowdedOwn(CROWD, true);
+  const bench::ScratchDirectory empty(0), crowded(CROWD), crowdedOwn(CROWD);
+  AddOwnData(crowdedOwn);
   std::vector<double> first, silent, inCrowd, inCrowdOwn, window, floor;
   for (auto _ : state) {
     for (int run = 0; run < RUNS; ++run) {
       floor.push_back(EchoMs());
-      first.push_back(FirstFrameMs(empty.path(), true));
-      inCrowd.push_back(FirstFrameMs(crowded.path(), true));
-      inCrowdOwn.push_back(FirstFrameMs(crowdedOwn.path(), true));
-      silent.push_back(FirstFrameMs(empty.path(), false));
-      window.push_back(CompleteWindowMs(empty.path()));
+      first.push_back(FirstFrameMs(empty.path().string(), true));
+      inCrowd.push_back(FirstFrameMs(crowded.path().string(), true));
+      inCrowdOwn.push_back(FirstFrameMs(crowdedOwn.path().string(), true));
+      silent.push_back(FirstFrameMs(empty.path().string(), false));
+      window.push_back(CompleteWindowMs(empty.path().string()));
     }
   }
   for (const auto* samples : {&first, &silent, &inCrowd, &inCrowdOwn, &window})

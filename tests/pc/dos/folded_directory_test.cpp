@@ -38,6 +38,24 @@ TEST(FoldedDirectory, MatchesWithoutCaseAndPrefersTheUpperCaseThenByteOrder) {
   EXPECT_EQ(names.match("MISSING.DAT"), std::nullopt);
 }
 
+// Among a crowd of names, only a whole name matches, never one that begins or ends
+// like it, and of many spellings the first in byte order wins whatever the order
+// the host lists them in.
+TEST(FoldedDirectory, MatchesWholeNamesOnlyAndTheLeastOfManySpellings) {
+  support::TempDir dir;
+  for (const char* name : {"data.da", "data.dat1", "xdata.dat", "data.dax", "dAta.dat", "datA.dat",
+                           "DaTa.dat", "data.dAt"})
+    Touch(dir.path() / name);
+  for (int i = 0; i < 200; ++i) Touch(dir.path() / ("f" + std::to_string(i) + ".dat"));
+  FoldedDirectory names(dir.path());
+  EXPECT_EQ(names.match("DATA.DAT"), dir.path() / "DaTa.dat");
+  EXPECT_EQ(names.match("DATA.DA"), dir.path() / "data.da");
+  EXPECT_EQ(names.match("DATA.D"), std::nullopt);
+  EXPECT_EQ(names.match("ATA.DAT"), std::nullopt);
+  EXPECT_EQ(names.match("F199.DAT"), dir.path() / "f199.dat");
+  EXPECT_EQ(names.match("F200.DAT"), std::nullopt);
+}
+
 TEST(FoldedDirectory, ReadsOnlyForNamesNotSpeltExactlyAndOnceWhileUnchanged) {
   support::TempDir dir;
   Touch(dir.path() / "CALCSCRN.CLR");
