@@ -4,7 +4,6 @@
 // own account of the CPU it used and how often it was woken.
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -23,13 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pty_master.h"
+
 namespace bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double MsBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 // The calculator built beside this benchmark: $TALLYPOP_BIN, or ../tallypop.
 inline std::string TallypopPath() {
@@ -83,10 +78,10 @@ struct PtyOptions {
   bool answerProbe = true;  // answer the device attributes request as a terminal would
 };
 
-class PtyProcess {
+class PtyProcess : public PtyMaster {
  public:
   PtyProcess(const std::vector<std::string>& argv, const PtyOptions& options)
-      : answerProbe_(options.answerProbe) {
+      : PtyMaster(options.answerProbe) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -120,59 +115,11 @@ class PtyProcess {
         waitpid(pid_, nullptr, 0);
       }
     }
-    if (master_ >= 0) close(master_);
   }
-
-  PtyProcess(const PtyProcess&) = delete;
-  PtyProcess& operator=(const PtyProcess&) = delete;
 
   pid_t pid() const { return pid_; }
   Clock::time_point started() const { return started_; }
   CpuCounters counters() const { return ReadCounters(pid_); }
-
-  void send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
-      if (n <= 0) throw std::runtime_error("cannot write to the pseudo-terminal");
-      bytes.remove_prefix(size_t(n));
-    }
-  }
-
-  // Appends what the program wrote within timeoutMs; false when nothing came or the
-  // program has closed its terminal.
-  bool receive(std::string& into, int timeoutMs) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) return false;
-    char buffer[65536];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    const size_t from = into.size() > 2 ? into.size() - 2 : 0;
-    into.append(buffer, size_t(n));
-    // A terminal answers the primary device attributes request.
-    if (answerProbe_ && into.find("\x1b[c", from) != std::string::npos) send("\x1b[?62;22c");
-    return true;
-  }
-
-  // Reads until the output holds `text` (true) or timeoutMs pass without it.
-  bool receiveUntil(std::string& into, std::string_view text, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (into.find(text) == std::string::npos) {
-      const auto left = MsBetween(Clock::now(), deadline);
-      if (left <= 0) return false;
-      receive(into, int(left) + 1);
-    }
-    return true;
-  }
-
-  // Reads until the program has been quiet for quietMs (at most limitMs in all);
-  // the number of bytes read.
-  size_t drain(int quietMs, int limitMs = 10000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    std::string bytes;
-    while (Clock::now() < deadline && receive(bytes, quietMs)) {
-    }
-    return bytes.size();
-  }
 
   // Waits up to timeoutMs for the program to end; its resource usage when it did.
   std::optional<rusage> reap(int timeoutMs) {
@@ -193,8 +140,6 @@ class PtyProcess {
 
  private:
   pid_t pid_ = -1;
-  int master_ = -1;
-  bool answerProbe_ = true;
   bool reaped_ = false;
   Clock::time_point started_;
 };
@@ -208,7 +153,7 @@ inline constexpr double WINDOW_PAUSES_MS = 62 * 65536.0 / 1193182.0 * 1000.0;
 
 // Reads until the window is complete and quiet; when its last output came, or
 // nothing when the window did not open.
-inline std::optional<Clock::time_point> WaitForWindow(PtyProcess& program, std::string& output) {
+inline std::optional<Clock::time_point> WaitForWindow(PtyMaster& program, std::string& output) {
   if (!program.receiveUntil(output, WINDOW_LAST_STAGE, 30000)) return std::nullopt;
   auto last = Clock::now();
   for (std::string more; program.receive(more, WINDOW_QUIET_MS); more.clear()) last = Clock::now();
