@@ -12,6 +12,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_layout.h"
 #include "pc/mouse.h"
+#include "support/popup_keys.h"
 
 namespace lifecycle_test {
 
@@ -75,7 +76,6 @@ class ResidentPc : public ProgramPc {
  public:
   using Script = std::function<void(HostIo&)>;
   static constexpr uint16_t HOST_PARAGRAPHS = 0x100;
-  static constexpr uint8_t KEYPAD_PLUS = 0x4E;
 
   explicit ResidentPc(const ConfigEdit& edit = {}) : ProgramPc(WithEms(edit)) {}
 
@@ -98,31 +98,11 @@ class ResidentPc : public ProgramPc {
     pc.runUntilIdle();
   }
 
-  // Right Shift + SpaceBar, a moment after the last return (the kernel lets
-  // the first tick pass), then as long as the machine has work.
-  void HotKey() {
-    pc.runTicks(2);
-    pc.press(support::scan::RIGHT_SHIFT);
-    pc.tap(support::scan::SPACE);
-    pc.release(support::scan::RIGHT_SHIFT);
-    pc.runTicks(2);  // a program that polls the BIOS is popped up over at a tick
-    pc.runUntilIdle();
-  }
+  // The hot key, a moment after the last return, then as long as the machine has work.
+  void HotKey() { support::PressHotKey(pc); }
   // Keys for the calculator or the host, one at a time with a tick for each.
-  void Type(const std::string& keys) {
-    for (const char key : keys) {
-      if (key == '+')
-        pc.tap(KEYPAD_PLUS);  // the calculator's plus is the keypad's
-      else
-        pc.type(std::string(1, key));
-      pc.runTicks(2);
-    }
-    pc.runUntilIdle();
-  }
-  void Esc() {
-    pc.tap(support::scan::ESC);
-    pc.runUntilIdle();
-  }
+  void Type(const std::string& keys) { support::TypeKeys(pc, keys); }
+  void Esc() { support::PressEsc(pc); }
   // A click of the left button on a cell (rows and columns from 1).
   void Click(int row, int col) { pc.click(row, col); }
   void ClickRemove() { Click(11, 34); }

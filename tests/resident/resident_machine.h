@@ -13,6 +13,7 @@
 #include "pc/mouse.h"
 #include "shell/command_interpreter.h"
 #include "shell/machine_programs.h"
+#include "support/popup_keys.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -25,8 +26,6 @@ inline std::string ShippedDataDir() {
 
 class ResidentMachine {
  public:
-  static constexpr uint8_t KEYPAD_PLUS = 0x4E;
-
   // `adjust` changes the machine's configuration first (a drive quota, say).
   explicit ResidentMachine(const std::function<void(pc::MachineConfig&)>& adjust = {})
       : pc(Config(drive, adjust)) {
@@ -42,30 +41,9 @@ class ResidentMachine {
   }
   // A command typed at the prompt, one key a tick.
   pc::RunResult Enter(const std::string& line) { return Keys(line + "\r"); }
-  pc::RunResult Keys(const std::string& keys) {
-    for (const char key : keys) {
-      if (key == '+')
-        pc.tap(KEYPAD_PLUS);
-      else if (key == '\b')
-        pc.tap(support::scan::BACKSPACE);
-      else
-        pc.type(std::string(1, key));
-      if (const pc::RunResult run = pc.runTicks(2); run.stop == pc::RunStop::EXITED) return run;
-    }
-    return pc.runUntilIdle();
-  }
-  void HotKey() {
-    pc.runTicks(2);
-    pc.press(support::scan::RIGHT_SHIFT);
-    pc.tap(support::scan::SPACE);
-    pc.release(support::scan::RIGHT_SHIFT);
-    pc.runTicks(2);  // a program that polls the BIOS is popped up over at a tick
-    pc.runUntilIdle();
-  }
-  void Esc() {
-    pc.tap(support::scan::ESC);
-    pc.runUntilIdle();
-  }
+  pc::RunResult Keys(const std::string& keys) { return support::TypeKeys(pc, keys); }
+  void HotKey() { support::PressHotKey(pc); }
+  void Esc() { support::PressEsc(pc); }
   void Click(int row, int col) { pc.click(row, col); }
   bool CalculatorShown() { return pc.text(4, 42, 3) == "Deg"; }
   std::string Display() { return pc.text(3, 12, 25); }
