@@ -163,6 +163,12 @@ TEST_F(FileTest, ReadsFallBackToTheDataDirectory) {
   const Regs both = open("BOTH.TBL", 0);
   EXPECT_EQ(read(both.ax, 20).ax, 5);
   EXPECT_EQ(peek(DATA, 5), "local");
+  // The user's own copy in another spelling still comes before the shipped one.
+  writeHostFile(dataDir / "MINE.TBL", "data");
+  writeHostFile(driveDir / "mine.tbl", "mine");
+  const Regs mine = open("MINE.TBL", 0);
+  EXPECT_EQ(read(mine.ax, 20).ax, 4);
+  EXPECT_EQ(peek(DATA, 4), "mine");
   poke(NAME, "CALCSCRN.CLR");
   EXPECT_EQ(call(0x4100, 0, 0, NAME).ax, 2);
 }
