@@ -4,7 +4,6 @@
 // terminal: a large output, a key's echo, and the idle CPU of the resident
 // machine over ten seconds.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "pty_master.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 std::string Tallypop() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tallypop")
@@ -47,9 +48,9 @@ std::vector<std::string> Wrapped(Route route, const std::vector<std::string>& co
 }
 
 // A process on a pseudo-terminal of 80 x 25; the benchmark is its terminal.
-class Terminal {
+class Terminal : public bench::PtyMaster {
  public:
-  explicit Terminal(const std::vector<std::string>& argv) {
+  explicit Terminal(const std::vector<std::string>& argv) : PtyMaster(false) {
     winsize size{25, 80, 0, 0};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -65,41 +66,22 @@ class Terminal {
     }
   }
   ~Terminal() {
-    close(master_);
+    hangUp();
     kill(pid_, SIGHUP);
     waitpid(pid_, nullptr, 0);
   }
   pid_t pid() const { return pid_; }
-  void send(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
-  // Reads what came within timeoutMs; false at the end of the output.
-  bool receive(std::string& into, int timeoutMs) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return true;
-    char buffer[65536];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    into.append(buffer, size_t(n));
-    return true;
-  }
-  bool until(std::string& into, std::string_view text, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (into.find(text) == std::string::npos && Clock::now() < deadline)
-      if (!receive(into, 50)) return false;
-    return into.find(text) != std::string::npos;
-  }
   // Reads to the end of the output; the bytes read.
   size_t drainToEnd() {
     size_t total = 0;
-    std::string bytes;
-    while (receive(bytes, 1000)) {
+    for (std::string bytes; !hungUp(); bytes.clear()) {
+      receive(bytes, 1000);
       total += bytes.size();
-      bytes.clear();
     }
     return total;
   }
 
  private:
-  int master_ = -1;
   pid_t pid_ = -1;
 };
 
@@ -124,17 +106,17 @@ void KeyEcho(benchmark::State& state) {
   const auto route = Route(state.range(0));
   Terminal terminal(Wrapped(route, {"sh", "-c", "echo READY; exec cat"}));
   std::string seen;
-  if (!terminal.until(seen, "READY", 30000)) {
+  if (!terminal.receiveUntil(seen, "READY", 30000)) {
     state.SkipWithError("the command did not start");
     return;
   }
-  terminal.until(seen, "\x01", 500);  // let the start settle
+  terminal.receiveUntil(seen, "\x01", 500);  // let the start settle
   int i = 0;
   for (auto _ : state) {
     const char key = char('a' + i++ % 26);
     std::string echo;
     terminal.send(std::string(1, key));
-    if (!terminal.until(echo, std::string(1, key), 5000)) {
+    if (!terminal.receiveUntil(echo, std::string(1, key), 5000)) {
       state.SkipWithError("no echo");
       return;
     }
@@ -162,7 +144,7 @@ double CpuSecondsOf(pid_t pid) {
 void IdleResidentMachine(benchmark::State& state) {
   Terminal terminal(Wrapped(BRIDGE, {"sh", "-c", "echo READY; read x"}));
   std::string seen;
-  if (!terminal.until(seen, "READY", 30000)) {
+  if (!terminal.receiveUntil(seen, "READY", 30000)) {
     state.SkipWithError("the command did not start");
     return;
   }
