@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SOAK_SECONDS ?= 300
 SOAK_SEED ?=
-SOAK_MODES ?= once ems disk dos
+SOAK_MODES ?= once ems disk dos kitty
 
 # What running needs: the program (with its data files) and the host tools.
 PROGRAM_TARGETS = tallypop tallypop_tools

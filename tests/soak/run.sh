@@ -8,7 +8,7 @@ set -u
 build=$1
 seconds=${2:-300}
 seed=${3:-$(date +%s)}
-modes=${4:-once ems disk dos}
+modes=${4:-once ems disk dos kitty}
 echo "soak: $seconds s per mode, seed $seed ($modes); replay with SOAK_SEED=$seed"
 # The sanitizers stop the program at their first report, which goes to its
 # standard error (a log per start).

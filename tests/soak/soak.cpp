@@ -1,12 +1,14 @@
 // A long soak of the real program in real time: random keys, clicks, resizes,
 // bursts and pauses on an 80 x 25 pseudo-terminal, in one mode for a given time.
 //
-//   tallypop_soak --program PATH --mode once|ems|disk|dos --seconds N --seed S --dir DIR
+//   tallypop_soak --program PATH --mode once|ems|disk|dos|kitty --seconds N --seed S --dir DIR
 //
 // Run once, the calculator is started, worked and left (Esc, Off, Paste, Rem) over
 // and over; resident, the machine boots to its prompt with TALLYPOP asleep and the
 // calculator is popped up with the hot key over the prompt and sent back to sleep,
-// pasting into the prompt, over and over. Throughout it checks that the program
+// pasting into the prompt, over and over; kitty is EMS on a terminal with the kitty
+// keyboard protocol, where the hot key is Right Shift + SpaceBar pressed and
+// released, and keys come as presses and releases. Throughout it checks that the program
 // lives (its standard error stays empty: the sanitizers halt on their first
 // report), that the screen its output draws keeps the window's picture intact and
 // holds no sequence the terminal does not know, that a computation typed in a
@@ -73,6 +75,7 @@ class Soak {
  public:
   explicit Soak(const Config& config)
       : config_(config), terminal_(SCREEN_ROWS, SCREEN_COLS), input_(config.seed, terminal_) {
+    terminal_.setKittyKeyboard(config_.mode == "kitty");
     std::filesystem::create_directories(config_.dir);
     findingsLog_.open(config_.dir + "/findings.log", std::ios::app);
     // Every byte sent, with the second it was sent at: what led to a finding.
@@ -279,6 +282,8 @@ class Soak {
   }
 
   bool resident() const { return config_.mode != "once"; }
+  // The parking mode of the resident machine (lower case).
+  std::string parking() const { return config_.mode == "kitty" ? "ems" : config_.mode; }
 
   // --- findings ---------------------------------------------------------------
 
@@ -625,6 +630,7 @@ class Soak {
     if (terminal_.altScreen()) finding("the terminal was left on the alternate screen");
     if (terminal_.mouseMode() != 0) finding("mouse reports were left on");
     if (!terminal_.cursorVisible()) finding("the cursor was left hidden");
+    if (terminal_.kittyFlags() != 0) finding("the keyboard protocol flags were left pushed");
     if (!program_->lineModesRestored()) finding("the terminal was left without line modes");
     const std::string out = program_->takeStdout();
     if (!expectedStdout.empty() && out != expectedStdout + "\n")
@@ -731,7 +737,7 @@ class Soak {
   // resident is a finding.
   bool install(bool hotKeyFailed) {
     command("CLS");
-    command("TALLYPOP " + Upper(config_.mode));
+    command("TALLYPOP " + Upper(parking()));
     const bool done = waitFor(
         [&] { return screenHas("Going to Sleep.") || screenHas("Already Installed") || ended(); },
         30000);
@@ -770,8 +776,21 @@ class Soak {
     quiet(300);
   }
 
+  // The hot key as the terminal sends it: Ctrl+Space stands for it without the
+  // kitty protocol; with it, Right Shift and the SpaceBar are reported as they go
+  // down and up.
+  std::string hotKey() {
+    if (!terminal_.kittyKeyboard()) return std::string(1, '\0');
+    if (!terminal_.kittyKeysReported() && !kittyOffReported_) {
+      kittyOffReported_ = true;
+      finding("the kitty keyboard protocol is not on (flags " +
+              std::to_string(terminal_.kittyFlags()) + ")");
+    }
+    return "\x1b[57447;2u\x1b[32;2u\x1b[32;2:3u\x1b[57447;1:3u";
+  }
+
   bool popUp() {
-    lastInput_ = std::string(1, '\0');
+    lastInput_ = hotKey();
     send(lastInput_);
     return waitFor([&] { return windowShown() || ended(); }, 20000) && !ended();
   }
@@ -789,11 +808,11 @@ class Soak {
     send(lastInput_);
     keys_ += long(lastInput_.size());
     pause(input_.uniform(300, 1500));
-    if (!clock && config_.mode == "disk") {
+    if (!clock && parking() == "disk") {
       // Swapping to disk needs DOS: over a busy DOS the pop-up is given up with a
       // beep, and the calculator stays asleep.
       const int bells = terminal_.bells();
-      lastInput_ = std::string(1, '\0');
+      lastInput_ = hotKey();
       send(lastInput_);
       waitFor([&] { return terminal_.bells() > bells || !windowGone() || ended(); }, 10000);
       if (!windowGone())
@@ -819,9 +838,8 @@ class Soak {
   }
 
   void runResident() {
-    const std::string mode = Upper(config_.mode);
     std::filesystem::remove_all(config_.dir + "/drive");
-    start({config_.mode});
+    start({parking()});
     if (!waitFor([&] { return screenHas("Going to Sleep.") || ended(); }, 30000) ||
         !waitFor([&] { return atPrompt() || ended(); }, 10000) || ended()) {
       finding("the resident machine did not come to its prompt");
@@ -878,7 +896,7 @@ class Soak {
       command("EXIT");
     }
     checkEnd("");
-    if (config_.mode == "disk")
+    if (parking() == "disk")
       for (const char* name : {"C100", "C101"})
         if (std::filesystem::exists(config_.dir + "/drive/" + name))
           finding(std::string("the swap file ") + name + " was left behind after EXIT");
@@ -897,6 +915,7 @@ class Soak {
   long keys_ = 0, popUps_ = 0, checks_ = 0, resizes_ = 0, starts_ = 0;
   long peakRssKiB_ = 0, settledRssKiB_ = 0;
   bool lastHotKeyFailed_ = false;
+  bool kittyOffReported_ = false;
   bool rssReported_ = false, replacementReported_ = false, pictureReported_ = false;
   std::string lastInput_;
   std::vector<std::string> findings_;
@@ -905,7 +924,7 @@ class Soak {
 };
 
 int Usage() {
-  std::cerr << "usage: tallypop_soak --program PATH --mode once|ems|disk|dos --seconds N "
+  std::cerr << "usage: tallypop_soak --program PATH --mode once|ems|disk|dos|kitty --seconds N "
                "--seed S --dir DIR\n";
   return 2;
 }
@@ -934,7 +953,7 @@ int main(int argc, char** argv) {
   if (!config.dir.empty()) config.dir = std::filesystem::absolute(config.dir).string();
   if (config.program.empty() || config.dir.empty() ||
       (config.mode != "once" && config.mode != "ems" && config.mode != "disk" &&
-       config.mode != "dos"))
+       config.mode != "dos" && config.mode != "kitty"))
     return soak::Usage();
   signal(SIGPIPE, SIG_IGN);
   return soak::Soak(config).run();

@@ -28,6 +28,76 @@ uint32_t Rgb(const VTermScreen* screen, VTermColor color) {
   return uint32_t(color.rgb.red) << 16 | uint32_t(color.rgb.green) << 8 | color.rgb.blue;
 }
 
+// A key as the kitty keyboard protocol reports it: CSI number ; modifiers final,
+// with the event type after the modifiers (1 press, 3 release).
+struct KittyKey {
+  int number;
+  char final;
+};
+
+bool KittyKeyFor(VTermKey key, KittyKey& out) {
+  if (key >= VTERM_KEY_FUNCTION(1) && key <= VTERM_KEY_FUNCTION(12)) {
+    static constexpr KittyKey F[] = {{1, 'P'},  {1, 'Q'},  {13, '~'}, {1, 'S'},
+                                     {15, '~'}, {17, '~'}, {18, '~'}, {19, '~'},
+                                     {20, '~'}, {21, '~'}, {23, '~'}, {24, '~'}};
+    out = F[key - VTERM_KEY_FUNCTION(1)];
+    return true;
+  }
+  switch (key) {
+    case VTERM_KEY_ENTER:
+      out = {13, 'u'};
+      return true;
+    case VTERM_KEY_TAB:
+      out = {9, 'u'};
+      return true;
+    case VTERM_KEY_BACKSPACE:
+      out = {127, 'u'};
+      return true;
+    case VTERM_KEY_ESCAPE:
+      out = {27, 'u'};
+      return true;
+    case VTERM_KEY_UP:
+      out = {1, 'A'};
+      return true;
+    case VTERM_KEY_DOWN:
+      out = {1, 'B'};
+      return true;
+    case VTERM_KEY_RIGHT:
+      out = {1, 'C'};
+      return true;
+    case VTERM_KEY_LEFT:
+      out = {1, 'D'};
+      return true;
+    case VTERM_KEY_HOME:
+      out = {1, 'H'};
+      return true;
+    case VTERM_KEY_END:
+      out = {1, 'F'};
+      return true;
+    case VTERM_KEY_INS:
+      out = {2, '~'};
+      return true;
+    case VTERM_KEY_DEL:
+      out = {3, '~'};
+      return true;
+    case VTERM_KEY_PAGEUP:
+      out = {5, '~'};
+      return true;
+    case VTERM_KEY_PAGEDOWN:
+      out = {6, '~'};
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string KittyPressAndRelease(KittyKey key, VTermModifier mod) {
+  const int modifiers = 1 + ((mod & VTERM_MOD_SHIFT) ? 1 : 0) + ((mod & VTERM_MOD_ALT) ? 2 : 0) +
+                        ((mod & VTERM_MOD_CTRL) ? 4 : 0);
+  const std::string head = "\x1b[" + std::to_string(key.number) + ";" + std::to_string(modifiers);
+  return head + key.final + head + ":3" + key.final;
+}
+
 }  // namespace
 
 VtermScreen::VtermScreen(int rows, int cols) : rows_(rows), cols_(cols) {
@@ -58,9 +128,12 @@ void VtermScreen::reset() {
   cursorVisible_ = true;
   outgoing_.clear();
   unknown_.clear();
+  kittyFlags_.clear();
+  pending_.clear();
 }
 
 void VtermScreen::feed(std::string_view bytes) {
+  if (kitty_) noteKittyFlags(bytes);
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }
@@ -69,6 +142,38 @@ void VtermScreen::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
+}
+
+void VtermScreen::noteKittyFlags(std::string_view bytes) {
+  constexpr size_t LONGEST = 16;  // longer is no flags sequence
+  pending_ += bytes;
+  size_t at = 0;
+  while ((at = pending_.find("\x1b[", at)) != std::string::npos) {
+    size_t end = at + 2;
+    if (end < pending_.size() && (pending_[end] == '<' || pending_[end] == '>')) ++end;
+    while (end < pending_.size() && pending_[end] >= '0' && pending_[end] <= '9') ++end;
+    if (end >= pending_.size()) {
+      if (end - at < LONGEST) break;  // cut off: wait for the rest
+      at = end;
+      continue;
+    }
+    const char lead = pending_[at + 2];
+    if (pending_[end] == 'u' && (lead == '<' || lead == '>')) {
+      const std::string digits = pending_.substr(at + 3, end - at - 3);
+      const int number = digits.empty() ? -1 : std::stoi(digits.substr(0, 6));
+      if (lead == '>') {
+        kittyFlags_.push_back(number < 0 ? 0 : number);
+      } else {
+        for (int n = number < 0 ? 1 : number; n > 0 && !kittyFlags_.empty(); --n)
+          kittyFlags_.pop_back();
+      }
+    }
+    at = end;
+  }
+  if (at == std::string::npos)
+    pending_ = !pending_.empty() && pending_.back() == '\x1b' ? "\x1b" : "";
+  else
+    pending_.erase(0, at);
 }
 
 std::string VtermScreen::takeOutgoing() {
@@ -114,11 +219,20 @@ int VtermScreen::replacementCells() const {
 }
 
 void VtermScreen::key(VTermKey key, VTermModifier mod) {
-  vterm_keyboard_key(vt_, key, mod);
+  KittyKey kitty{};
+  if (kittyKeysReported() && KittyKeyFor(key, kitty))
+    outgoing_ += KittyPressAndRelease(kitty, mod);
+  else
+    vterm_keyboard_key(vt_, key, mod);
 }
 
 void VtermScreen::character(uint32_t c, VTermModifier mod) {
-  vterm_keyboard_unichar(vt_, c, mod);
+  // Digits by their key codes; other text as plain characters, which the
+  // program takes in either protocol.
+  if (kittyKeysReported() && c >= '0' && c <= '9' && mod == VTERM_MOD_NONE)
+    outgoing_ += KittyPressAndRelease({int(c), 'u'}, mod);
+  else
+    vterm_keyboard_unichar(vt_, c, mod);
 }
 
 void VtermScreen::click(int row, int col, int button, VTermModifier mod) {
@@ -159,8 +273,13 @@ int VtermScreen::OnCsi(const char* leader, const long args[], int argcount, cons
   auto* self = static_cast<VtermScreen*>(user);
   const std::string lead = leader ? leader : "";
   // The keyboard protocol query ("CSI ? u") is asked of every terminal; one
-  // without the protocol ignores it, as this one does.
-  if (lead == "?" && command == 'u') return 1;
+  // without the protocol ignores it, one with it answers with the flags in effect.
+  if (lead == "?" && command == 'u') {
+    if (self->kitty_) self->outgoing_ += "\x1b[?" + std::to_string(self->kittyFlags()) + "u";
+    return 1;
+  }
+  // Pushes (CSI > flags u) are read as the bytes arrive (libvterm swallows the pops).
+  if (self->kitty_ && command == 'u' && lead == ">") return 1;
   std::string text = "CSI " + lead;
   for (int i = 0; i < argcount; ++i) {
     if (i) text += ';';

@@ -27,8 +27,16 @@ class VtermScreen {
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
 
-  // A new terminal for the next program: blank, modes as at power-on.
+  // A new terminal for the next program: blank, modes as at power-on (no keyboard
+  // protocol flags pushed).
   void reset();
+  // Whether the terminal speaks the kitty keyboard protocol: it answers the query
+  // and keeps the flags pushed; with flag 8 (every key as an escape code) and 2
+  // (press and release) the keys it encodes are sent as press and release.
+  void setKittyKeyboard(bool on) { kitty_ = on; }
+  bool kittyKeyboard() const { return kitty_; }
+  int kittyFlags() const { return kittyFlags_.empty() ? 0 : kittyFlags_.back(); }
+  bool kittyKeysReported() const { return (kittyFlags() & 10) == 10; }
   void feed(std::string_view bytes);
   void resize(int rows, int cols);
   int rows() const { return rows_; }
@@ -66,6 +74,8 @@ class VtermScreen {
   static int OnOsc(const char* command, size_t length, void* user);
   static int OnDcs(const char* command, size_t length, void* user);
   static void OnOutput(const char* s, size_t len, void* user);
+  // Follows the keyboard protocol's pushes and pops in the bytes the program writes.
+  void noteKittyFlags(std::string_view bytes);
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -78,6 +88,9 @@ class VtermScreen {
   bool cursorVisible_ = true;
   int bells_ = 0;
   std::vector<std::string> unknown_;
+  bool kitty_ = false;
+  std::vector<int> kittyFlags_;  // the stack of pushed flags
+  std::string pending_;          // a flags sequence cut off at the end of a write
 };
 
 }  // namespace soak
