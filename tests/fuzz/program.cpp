@@ -23,6 +23,11 @@
 //                     FEh shrinks or restores the terminal (while it is too small
 //                     only Esc and releases get through), FDh closes the terminal
 //
+// A key the kitty protocol reported pressed is held until its release comes, as
+// the user holds it; the user lets go of every key still held after HOLD_TICKS
+// of one burst's time (a held key whose every repeat beeps would otherwise keep
+// the calculator busy for ever, and the burst would never end).
+//
 // Checked after each burst of input and at the end: the machine did not fault, or the program
 // ended with its own message; the awake calculator's state is sound; a log file
 // written to ends with its end byte, keeps every line it held and gains whole lines
@@ -67,6 +72,8 @@ constexpr std::string_view LINE_END = "\r\n";
 constexpr int LINE_BYTES = 31;  // 29 characters and CR LF
 constexpr uint64_t IDLE_TICKS = 2;
 constexpr size_t HEADER_BYTES = 4;
+constexpr uint64_t HOLD_TICKS = 91;  // 5 seconds
+constexpr uint8_t EXTENDED = 0xE0, BREAK = 0x80;
 
 std::string ShippedDataDir() {
   const char* dir = std::getenv("TALLYPOP_DATA_DIR");
@@ -170,6 +177,7 @@ class ProgramRun {
     if (setup_.printer == 3) m.bios().setPrinterState(pc::PrinterState::OFF_LINE);
     if (setup_.printer == 4) m.bios().setPrinterState(pc::PrinterState::OUT_OF_PAPER);
     m.keyboard().setPaced(true);
+    WatchHeldKeys();
     decoder_.setKittyActive(setup_.kitty);
     decoder_.setOrigin(setup_.origin);
     if (setup_.resident()) {
@@ -267,7 +275,57 @@ class ProgramRun {
     events_.clear();
     decode();
     Deliver();
+    NoteHeldKeys();
+    burstStart_ = pc_->m.ticks();
     return Settle();
+  }
+
+  // The keys made and not yet broken by what was delivered, each as its scan code
+  // with E0h before it for an extended key.
+  void NoteHeldKeys() {
+    for (const console::InputEvent& event : events_) {
+      if (event.kind != console::InputEvent::Kind::KEYS) continue;
+      bool extended = false;
+      for (int i = 0; i < event.codeCount; ++i) {
+        const uint8_t code = event.codes[i];
+        if (code == EXTENDED) {
+          extended = true;
+          continue;
+        }
+        const uint16_t key = uint16_t((extended ? EXTENDED << 8 : 0) | (code & ~BREAK));
+        extended = false;
+        const auto at = std::find(held_.begin(), held_.end(), key);
+        if (code & BREAK) {
+          if (at != held_.end()) held_.erase(at);
+        } else if (at == held_.end()) {
+          held_.push_back(key);
+        }
+      }
+    }
+  }
+
+  // A routine on the user tick that lets go of the keys still held once a burst
+  // has taken HOLD_TICKS; it lets the ticks pass unseen when nothing is held.
+  void WatchHeldKeys() {
+    pc::Machine& m = pc_->m;
+    const pc::Far previous = m.vector(0x1C);
+    const pc::Far at = m.romRoutine([this, previous](pc::Regs& r) {
+      pc::Machine& machine = pc_->m;
+      if (!held_.empty() && machine.ticks() - burstStart_ >= HOLD_TICKS) {
+        for (const uint16_t key : held_) {
+          if (key >> 8) machine.keyboard().queue(EXTENDED);
+          machine.keyboard().queue(uint8_t(key | BREAK));
+        }
+        held_.clear();
+      }
+      machine.callInterrupt(previous, r);
+    });
+    m.setVector(0x1C, at);
+    m.declareTickCatchUp(at, {.ticksUntilDue = [this]() -> uint64_t {
+                                return held_.empty() ? pc::TICKS_NEVER_DUE : 1;
+                              },
+                              .catchUp = [](uint64_t) {},
+                              .passesTo = [previous] { return previous; }});
   }
 
   void Deliver() {
@@ -367,6 +425,8 @@ class ProgramRun {
   std::vector<console::InputEvent> events_;
   bool visible_ = true;
   bool ended_ = false;
+  std::vector<uint16_t> held_;
+  uint64_t burstStart_ = 0;
   std::string logBefore_;
   std::string kept_;
 };
