@@ -53,10 +53,12 @@
 #include "fuzz/calc_state_check.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_pc.h"
+#include "kernel/kernel_core.h"
 #include "lifecycle/program_registration.h"
 #include "lifecycle/tallypop.h"
 #include "pc/bios/bios.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/psp.h"
 #include "pc/machine_fault.h"
 #include "shell/command_interpreter.h"
 #include "shell/machine_programs.h"
@@ -169,9 +171,12 @@ class ProgramRun {
     pc::Machine& m = pc_->m;
     m.dos().setFixedDateTime(pc::DosDateTime{});
     lifecycle::RegisterTallypop(m, [this](lifecycle::Tallypop& program) {
-      app_ = &program;
+      pc::Regs psp;
+      psp.ax = 0x6200;
+      pc_->m.int86(0x21, psp);
+      copies_.push_back({&program, uint16_t(psp.bx + pc::PSP_PARAGRAPHS)});
       const int code = program.Run();
-      app_ = nullptr;
+      std::erase_if(copies_, [&program](const Copy& copy) { return copy.program == &program; });
       return code;
     });
     if (setup_.printer == 3) m.bios().setPrinterState(pc::PrinterState::OFF_LINE);
@@ -370,7 +375,7 @@ class ProgramRun {
       ended_ = true;
       return false;
     }
-    if (Awake()) fuzz::CheckCalcState(app_->calc());
+    if (Awake()) fuzz::CheckCalcState(AwakeCopy()->calc());
     Trace();
     return true;
   }
@@ -388,7 +393,20 @@ class ProgramRun {
   // The calculator's own task waits for a key: its state is in place (not parked).
   bool Awake() const {
     const pc::Task* task = pc_->m.resumeTask();
-    return !ended_ && app_ && task && task->name() == lifecycle::PROGRAM_NAME;
+    return !ended_ && AwakeCopy() && task && task->name() == lifecycle::PROGRAM_NAME;
+  }
+
+  // The copy whose calculator is up, its image in place: the first one when its
+  // kernel says it is popped up (or, run once, running), else the last one
+  // started. A copy run at the prompt shares the memory a resident one parks
+  // away: while either is up the other's state is not where it points.
+  lifecycle::Tallypop* AwakeCopy() const {
+    if (copies_.empty()) return nullptr;
+    const Copy& first = copies_.front();
+    if (copies_.size() == 1 ||
+        kernel::ResidentAt(pc_->m, first.kernelSegment).activation.popUpActive)
+      return first.program;
+    return copies_.back().program;
   }
 
   // The log file up to its first end byte (and that byte), or nothing.
@@ -420,7 +438,11 @@ class ProgramRun {
   const std::string& dir_;
   const Setup& setup_;
   std::unique_ptr<support::TestPc> pc_;
-  lifecycle::Tallypop* app_ = nullptr;
+  struct Copy {
+    lifecycle::Tallypop* program;
+    uint16_t kernelSegment;  // its kernel's data, after its PSP
+  };
+  std::vector<Copy> copies_;  // the copies running, first started first
   console::InputDecoder decoder_;
   std::vector<console::InputEvent> events_;
   bool visible_ = true;
