@@ -41,7 +41,9 @@ int HookVecMain(pc::Process& process) {
     io.dos(uint16_t(0x2500 | VECTORS[i]), 0, 0, hooks[i].off);
   }
   io.printLine("HOOKVEC: vectors 08h 09h 1Ch 28h hooked; press a key");
-  if (io.dos(0x0800).al() == 0) io.dos(0x0800);  // an extended key comes in two parts
+  // Any key ends it, Ctrl+C too: read without the Ctrl+C check, which would end it
+  // with its hooks left in the vectors and its memory freed.
+  if (io.dos(0x0700).al() == 0) io.dos(0x0700);  // an extended key comes in two parts
 
   bool allRestored = true;
   std::string counts;

@@ -69,8 +69,13 @@ TEST_F(ProgramsTest, EmsHoldChecksItsPagesAndGivesThemBack) {
 }
 
 TEST_F(ProgramsTest, HookVecCountsCallsAndRestoresOnlyVectorsStillItsOwn) {
-  for (const bool disturb : {false, true}) {
-    SCOPED_TRACE(disturb ? "1Ch hooked over it" : "left alone");
+  struct Case {
+    bool disturb;
+    bool ctrlC;  // the key that ends it: Ctrl+C ends it as any other
+  };
+  for (const auto [disturb, ctrlC] : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(disturb ? "1Ch hooked over it" : "left alone") +
+                 (ctrlC ? ", ended by Ctrl+C" : ""));
     Build();
     std::array<pc::Far, 4> before{};
     const uint8_t vectors[] = {0x08, 0x09, 0x1C, 0x28};
@@ -88,7 +93,15 @@ TEST_F(ProgramsTest, HookVecCountsCallsAndRestoresOnlyVectorsStillItsOwn) {
       pc->m.callInterrupt(hooked, r);
     });
     if (disturb) pc->m.setVector(0x1C, other);
-    PressKey();
+    if (ctrlC) {
+      constexpr uint8_t CTRL = 0x1D, C = 0x2E;
+      pc->press(CTRL);
+      pc->tap(C);
+      pc->release(CTRL);
+      ASSERT_EQ(pc->runUntilIdle().stop, pc::RunStop::IDLE);
+    } else {
+      PressKey();
+    }
     const std::string screen = Screen();
     EXPECT_NE(screen.find("HOOKVEC: calls  08h 1"), std::string::npos) << screen;
     for (size_t i = 0; i < before.size(); ++i) {
