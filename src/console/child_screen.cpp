@@ -49,8 +49,23 @@ void ChildScreen::feed(std::string_view bytes) {
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
   sequences_.feed(
-      clean, [this](std::string_view part) { vterm_input_write(vt_, part.data(), part.size()); },
+      clean, [this](std::string_view part) { write(part); },
       [this] { return lastGlyphWidth_ > 0; });
+}
+
+void ChildScreen::write(std::string_view bytes) {
+  // libvterm decodes a run of text with the decoder its first byte picks, and its
+  // UTF-8 decoder takes the ASCII that follows too, past the G0 character set (line
+  // drawing, say). Each ASCII run after a UTF-8 character is therefore a write of
+  // its own, so that it is drawn in G0 as it is when a read begins with it.
+  size_t start = 0;
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    if (uint8_t(bytes[i - 1]) >= 0x80 && uint8_t(bytes[i]) < 0x80) {
+      vterm_input_write(vt_, bytes.data() + start, i - start);
+      start = i;
+    }
+  }
+  if (start < bytes.size()) vterm_input_write(vt_, bytes.data() + start, bytes.size() - start);
 }
 
 void ChildScreen::resize(PtySize size) {

@@ -52,6 +52,8 @@ class ChildScreen {
   uint16_t cellAt(int row, int col) const;
 
  private:
+  // Hands bytes to libvterm, cut where its decoding would depend on the reads.
+  void write(std::string_view bytes);
   using Row = std::vector<uint16_t>;
   static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
   static int MoveCursor(VTermPos pos, VTermPos old, int visible, void* user);

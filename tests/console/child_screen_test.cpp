@@ -73,6 +73,9 @@ TEST(ChildScreen, ACharacterSplitBetweenReadsShowsAsInOneRead) {
       {"\xc3", "\xc3\xa9", "?\x82"},                 // a lead byte, then a whole character
       {"[\xd7\xd7\xd7", "\xd7\xd7", "[????"},        // leads that cut the one before short
       {"\xe0\x80", "\x80x\xed\xa0\x80", "???x???"},  // an overlong form and a surrogate
+      // With line drawing in G0, ASCII after a UTF-8 character is still drawn in it.
+      {"\033(0\xc3\xa9", "qx", "\x82\xc4\xb3"},
+      {"\033(0\xc3\xa9q", "x", "\x82\xc4\xb3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
