@@ -95,16 +95,7 @@ TEST_F(ConsoleTest, BackspaceTakesBackTheCellsEachCharacterOfTheLineTook) {
     screen.clear();
     keys.assign(c.keys.begin(), c.keys.end());
     std::string line;
-    const RunResult run = runProgram([&](Process&) {
-      Regs r;
-      r.ax = 0x0A00;
-      r.ds = scratch;
-      r.dx = 0;
-      m().memory().write8(Far{scratch, 0}, 10);
-      call(r);
-      line = peek(2, m().memory().read8(Far{scratch, 1}));
-      return 0;
-    });
+    const RunResult run = readLineProgram(line);
     EXPECT_EQ(run.stop, RunStop::EXITED);
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(screen, c.screen);
