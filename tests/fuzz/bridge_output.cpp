@@ -6,7 +6,8 @@
 // chunk or in the chunks the input chooses.
 //
 // Input: [mode] [page] [rows] [cols] [n] [n chunk lengths] [output bytes...]; the mode
-// byte's bit 7 picks the monochrome machine, bits 2 and 3 are the columns' high bits.
+// byte's bit 7 picks the monochrome machine, bit 0 the colour mode, bits 2 and 3 are
+// the columns' high bits.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -112,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // BIOS data area (0 keeps the mode's own).
   // A mode is set only when it differs from the last input's: setting one costs more
   // than the rest of an input.
-  static constexpr uint8_t COLOUR_MODES[] = {3, 1, 2, 0};
+  // The colour text modes the machine's BIOS sets; one it cannot set would leave
+  // the last input's text size in place, and the input would no longer say it.
+  static constexpr uint8_t COLOUR_MODES[] = {3, 2};
   struct TextMode {
     int mode = -1;
     uint8_t rowsMinus1 = 0;
@@ -120,9 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   static TextMode last[2];
   TextMode& now = last[mono];
-  const uint8_t mode = mono ? 7 : COLOUR_MODES[data[0] & 3];
+  const uint8_t mode = mono ? 7 : COLOUR_MODES[data[0] & 1];
   if (now.mode != mode) {
     Video(machine, mode);
+    FUZZ_CHECK(memory.read8(Bda(pc::bda::VIDEO_MODE)) == mode);
     now = {mode, memory.read8(Bda(pc::bda::VIDEO_ROWS_MINUS_1)),
            memory.read16(Bda(pc::bda::VIDEO_COLUMNS))};
   }
