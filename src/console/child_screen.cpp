@@ -48,6 +48,7 @@ void ChildScreen::feed(std::string_view bytes) {
   std::string clean;
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
+  marks_.drop(clean);
   sequences_.feed(
       clean, [this](std::string_view part) { write(part); },
       [this] { return lastGlyphWidth_ > 0; });

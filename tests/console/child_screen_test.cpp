@@ -76,6 +76,11 @@ TEST(ChildScreen, ACharacterSplitBetweenReadsShowsAsInOneRead) {
       // With line drawing in G0, ASCII after a UTF-8 character is still drawn in it.
       {"\033(0\xc3\xa9", "qx", "\x82\xc4\xb3"},
       {"\033(0\xc3\xa9q", "x", "\x82\xc4\xb3"},
+      // A mark of no width that begins a read stays with the character before it,
+      // in the last column too, where libvterm alone would start a line for it.
+      {"abcdefghij", "\xe2\x80\x8b", "abcdefghij"},
+      {"abcdefghij", "\xcc\x81", "abcdefghij"},
+      {"e", "\xcc\x81x", "ex"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.first) + std::string(c.second)));
@@ -87,6 +92,8 @@ TEST(ChildScreen, ACharacterSplitBetweenReadsShowsAsInOneRead) {
     EXPECT_EQ(whole.row(0), shown);
     EXPECT_EQ(split.row(0), shown);
     EXPECT_EQ(split.screen.cursor().col, whole.screen.cursor().col);
+    EXPECT_EQ(split.screen.cursor().row, whole.screen.cursor().row);
+    EXPECT_EQ(split.row(1), whole.row(1));
   }
   // What waits for the end of its character is shown once the end comes.
   Screen s;

@@ -1,0 +1,44 @@
+// The characters of no width that libvterm joins to the one before them, as
+// libvterm itself answers, and their removal from a program's text.
+#include "console/combining_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace console {
+namespace {
+
+TEST(CombiningMarks, AnswersAsLibvtermJoins) {
+  CombiningMarks marks;
+  struct Case {
+    char32_t codepoint;
+    bool joins;
+  };
+  const Case cases[] = {
+      {U'a', false},   {0xE9, false},     // letters
+      {0x301, true},   {0x36F, true},     // combining accents
+      {0x200B, true},  {0xFEFF, true},    // zero-width space and no-break space
+      {0x501, false},  {0x4E00, false},   // a letter remembered where U+0301 is; a wide one
+      {0xFFFD, false}, {0xE0100, true},   // the replacement character; a variation selector
+      {0x301, true},   {0x1F600, false},  // asked again, after a letter took its place
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(marks.joins(c.codepoint), c.joins) << std::hex << uint32_t(c.codepoint);
+}
+
+TEST(CombiningMarks, DropsOnlyTheMarks) {
+  CombiningMarks marks;
+  std::string text =
+      "e\xcc\x81"
+      "a\xe2\x80\x8b\xc3\xa9\xf3\xa0\x84\x80"
+      "\xe4\xb8\x80x\xef\xbf\xbd";
+  marks.drop(text);
+  EXPECT_EQ(text, "ea\xc3\xa9\xe4\xb8\x80x\xef\xbf\xbd");
+  std::string plain = "plain text";
+  marks.drop(plain);
+  EXPECT_EQ(plain, "plain text");
+}
+
+}  // namespace
+}  // namespace console
