@@ -4,6 +4,7 @@
 // terminal: a large output, a key's echo, and the idle CPU of the resident
 // machine over ten seconds.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,15 +32,18 @@ std::string Tallypop() {
 // How the command reaches the terminal.
 enum Route { DIRECT, TMUX, BRIDGE };
 
+// The benchmark's own tmux server, apart from the user's.
+std::string TmuxSocket() {
+  return "tallypop-bench-" + std::to_string(getpid());
+}
+
 std::vector<std::string> Wrapped(Route route, const std::vector<std::string>& command) {
   std::vector<std::string> argv;
   if (route == TMUX) {
     std::string line;
     for (const std::string& word : command) line += "'" + word + "' ";
-    argv = {"tmux", "-L",        "tallypop-bench-" + std::to_string(getpid()),
-            "-f",   "/dev/null", "new-session",
-            "-x",   "80",        "-y",
-            "25",   line};
+    argv = {"tmux", "-L", TmuxSocket(), "-f", "/dev/null", "new-session",
+            "-x",   "80", "-y",         "25", line};
     return argv;
   }
   if (route == BRIDGE) argv = {Tallypop(), "EMS", "--"};
@@ -50,7 +54,8 @@ std::vector<std::string> Wrapped(Route route, const std::vector<std::string>& co
 // A process on a pseudo-terminal of 80 x 25; the benchmark is its terminal.
 class Terminal : public bench::PtyMaster {
  public:
-  explicit Terminal(const std::vector<std::string>& argv) : PtyMaster(false) {
+  explicit Terminal(const std::vector<std::string>& argv)
+      : PtyMaster(false), tmux_(argv.front() == "tmux") {
     winsize size{25, 80, 0, 0};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -69,6 +74,19 @@ class Terminal : public bench::PtyMaster {
     hangUp();
     kill(pid_, SIGHUP);
     waitpid(pid_, nullptr, 0);
+    // A hung-up client leaves its server running; it goes with the run.
+    if (tmux_) {
+      const std::string socket = TmuxSocket();
+      const pid_t killer = fork();
+      if (killer == 0) {
+        // Quiet when the server already went with its last session.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        execlp("tmux", "tmux", "-L", socket.c_str(), "kill-server", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (killer > 0) waitpid(killer, nullptr, 0);
+    }
   }
   pid_t pid() const { return pid_; }
   // Reads to the end of the output; the bytes read.
@@ -83,6 +101,7 @@ class Terminal : public bench::PtyMaster {
 
  private:
   pid_t pid_ = -1;
+  bool tmux_;
 };
 
 void LargeOutput(benchmark::State& state) {
