@@ -37,6 +37,25 @@ std::string TmuxSocket() {
   return "tallypop-bench-" + std::to_string(getpid());
 }
 
+// Ends the benchmark's tmux server, and removes the socket it leaves behind.
+void EndTmuxServer() {
+  const std::string socket = TmuxSocket();
+  const pid_t killer = fork();
+  if (killer == 0) {
+    // Quiet when the server already went with its last session.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    execlp("tmux", "tmux", "-L", socket.c_str(), "kill-server", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (killer > 0) waitpid(killer, nullptr, 0);
+  const char* directory = getenv("TMUX_TMPDIR");
+  std::error_code ignored;
+  std::filesystem::remove(std::string(directory ? directory : "/tmp") + "/tmux-" +
+                              std::to_string(getuid()) + "/" + socket,
+                          ignored);
+}
+
 std::vector<std::string> Wrapped(Route route, const std::vector<std::string>& command) {
   std::vector<std::string> argv;
   if (route == TMUX) {
@@ -75,18 +94,7 @@ class Terminal : public bench::PtyMaster {
     kill(pid_, SIGHUP);
     waitpid(pid_, nullptr, 0);
     // A hung-up client leaves its server running; it goes with the run.
-    if (tmux_) {
-      const std::string socket = TmuxSocket();
-      const pid_t killer = fork();
-      if (killer == 0) {
-        // Quiet when the server already went with its last session.
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDERR_FILENO);
-        execlp("tmux", "tmux", "-L", socket.c_str(), "kill-server", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (killer > 0) waitpid(killer, nullptr, 0);
-    }
+    if (tmux_) EndTmuxServer();
   }
   pid_t pid() const { return pid_; }
   // Reads to the end of the output; the bytes read.

@@ -15,6 +15,7 @@ INNER="$SOCKET-inner"
 ti() { tmux -L "$INNER" -f "$WORK/inner.conf" "$@"; }
 cleanup_inner() {
   ti kill-server 2>/dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$INNER"
   cleanup
 }
 trap cleanup_inner EXIT
