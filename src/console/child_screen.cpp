@@ -48,7 +48,7 @@ void ChildScreen::feed(std::string_view bytes) {
   std::string clean;
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
-  marks_.drop(clean);
+  invisible_.drop(clean);
   sequences_.feed(
       clean, [this](std::string_view part) { write(part); },
       [this] { return lastGlyphWidth_ > 0; });
@@ -137,6 +137,8 @@ int ChildScreen::ScrollRect(VTermRect rect, int downward, int rightward, void* u
   return 1;
 }
 
+// libvterm may name cells beyond the screen (left and right margins set past a
+// narrow one): a cell moved from there is blank, one moved to there is not kept.
 int ChildScreen::MoveRect(VTermRect dest, VTermRect src, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
   const int height = src.end_row - src.start_row;
@@ -145,11 +147,15 @@ int ChildScreen::MoveRect(VTermRect dest, VTermRect src, void* user) {
   moved.reserve(size_t(std::max(height * width, 0)));
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c)
-      moved.push_back(self.rows_[size_t(src.start_row + r)][size_t(src.start_col + c)]);
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c)
-      self.rows_[size_t(dest.start_row + r)][size_t(dest.start_col + c)] =
-          moved[size_t(r * width + c)];
+      moved.push_back(self.cellAt(src.start_row + r, src.start_col + c));
+  for (int r = 0; r < height; ++r) {
+    const int row = dest.start_row + r;
+    for (int c = 0; c < width; ++c) {
+      const int col = dest.start_col + c;
+      if (row >= 0 && row < self.size_.rows && col >= 0 && col < self.size_.cols)
+        self.rows_[size_t(row)][size_t(col)] = moved[size_t(r * width + c)];
+    }
+  }
   self.markRows(dest.start_row, dest.end_row);
   return 1;
 }
@@ -255,8 +261,11 @@ void ChildScreen::copyChanged(std::span<uint8_t> page, bool all) {
   }
 }
 
+// libvterm can leave its cursor off the screen (a column of -1 after a wrap in
+// insert mode at the right margin); the cursor shown is always on it.
 ChildCursor ChildScreen::cursor() const {
-  return {cursor_.row, cursor_.col, cursorVisible_};
+  return {std::clamp(cursor_.row, 0, std::max(size_.rows - 1, 0)),
+          std::clamp(cursor_.col, 0, std::max(size_.cols - 1, 0)), cursorVisible_};
 }
 
 void ChildScreen::key(VTermKey key, VTermModifier mod) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/combining_marks.h"
+#include "console/invisible_characters.h"
 #include "console/pty_child.h"
 #include "console/sequence_guard.h"
 #include "console/utf8_stream.h"
@@ -73,7 +73,7 @@ class ChildScreen {
 
   VTerm* vt_ = nullptr;
   Utf8Stream utf8_;
-  CombiningMarks marks_;
+  InvisibleCharacters invisible_;
   SequenceGuard sequences_;
   int lastGlyphWidth_ = 0;  // of the character printed last, which REP repeats
   VTermState* state_ = nullptr;

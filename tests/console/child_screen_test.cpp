@@ -103,6 +103,21 @@ TEST(ChildScreen, ACharacterSplitBetweenReadsShowsAsInOneRead) {
   EXPECT_EQ(uint8_t(s.row(0)[1]), 0x82);
 }
 
+// A C1 control written in UTF-8 is no text: libvterm alone stepped the cursor back
+// a column for it, off the screen at the first.
+TEST(ChildScreen, AC1ControlInUtf8TakesNoCell) {
+  Screen s;
+  s.screen.feed(
+      "ab\xc2\x94"
+      "c");
+  EXPECT_EQ(s.row(0), "abc       ");
+  s.screen.feed("\r\n\xc2\x85\xc2\x9b");
+  EXPECT_EQ(s.screen.cursor().col, 0);
+  s.screen.feed("x");
+  EXPECT_EQ(s.row(1), "x         ");
+  EXPECT_EQ(s.screen.cursor().col, 1);
+}
+
 // REP repeats the character printed last; with none yet, or a zero-width one,
 // there is nothing to repeat (libvterm alone would loop for ever on these).
 TEST(ChildScreen, RepeatsTheLastCharacterAndNothingWhenThereIsNone) {

@@ -1,6 +1,7 @@
 // The characters of no width that libvterm joins to the one before them, as
-// libvterm itself answers, and their removal from a program's text.
-#include "console/combining_marks.h"
+// libvterm itself answers, and their removal, with the C1 controls written in
+// UTF-8, from a program's text.
+#include "console/invisible_characters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 namespace console {
 namespace {
 
-TEST(CombiningMarks, AnswersAsLibvtermJoins) {
-  CombiningMarks marks;
+TEST(InvisibleCharacters, AnswersAsLibvtermJoins) {
+  InvisibleCharacters marks;
   struct Case {
     char32_t codepoint;
     bool joins;
@@ -27,14 +28,17 @@ TEST(CombiningMarks, AnswersAsLibvtermJoins) {
     EXPECT_EQ(marks.joins(c.codepoint), c.joins) << std::hex << uint32_t(c.codepoint);
 }
 
-TEST(CombiningMarks, DropsOnlyTheMarks) {
-  CombiningMarks marks;
+TEST(InvisibleCharacters, DropsTheMarksAndTheC1ControlsOnly) {
+  InvisibleCharacters marks;
   std::string text =
       "e\xcc\x81"
       "a\xe2\x80\x8b\xc3\xa9\xf3\xa0\x84\x80"
       "\xe4\xb8\x80x\xef\xbf\xbd";
   marks.drop(text);
   EXPECT_EQ(text, "ea\xc3\xa9\xe4\xb8\x80x\xef\xbf\xbd");
+  std::string controls = "a\xc2\x80\xc2\x94\xc2\x9f\xc2\xa0z";  // C1, then a no-break space
+  marks.drop(controls);
+  EXPECT_EQ(controls, "a\xc2\xa0z");
   std::string plain = "plain text";
   marks.drop(plain);
   EXPECT_EQ(plain, "plain text");

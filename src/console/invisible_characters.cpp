@@ -1,4 +1,4 @@
-#include "console/combining_marks.h"
+#include "console/invisible_characters.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,12 +11,14 @@ namespace {
 
 // Every combining mark lies at or above the first block of them, U+0300.
 constexpr char32_t FIRST_MARK = 0x300;
-// U+0300's lead byte in UTF-8: a character below it begins with a lower byte.
-constexpr uint8_t FIRST_MARK_LEAD = 0xCC;
+constexpr char32_t FIRST_C1 = 0x80;
+constexpr char32_t LAST_C1 = 0x9F;
+// U+0080's lead byte in UTF-8: a character below it begins with a lower byte.
+constexpr uint8_t FIRST_INVISIBLE_LEAD = 0xC2;
 
 }  // namespace
 
-CombiningMarks::CombiningMarks() : probe_(vterm_new(1, 4)) {
+InvisibleCharacters::InvisibleCharacters() : probe_(vterm_new(1, 4)) {
   vterm_set_utf8(probe_, 1);
   VTermState* state = vterm_obtain_state(probe_);
   static const VTermStateCallbacks CALLBACKS = {
@@ -36,17 +38,18 @@ CombiningMarks::CombiningMarks() : probe_(vterm_new(1, 4)) {
   vterm_state_reset(state, 1);
 }
 
-CombiningMarks::~CombiningMarks() {
+InvisibleCharacters::~InvisibleCharacters() {
   vterm_free(probe_);
 }
 
-void CombiningMarks::drop(std::string& text) {
+void InvisibleCharacters::drop(std::string& text) {
   size_t at = 0;
-  while (at < text.size() && uint8_t(text[at]) < FIRST_MARK_LEAD) ++at;
+  while (at < text.size() && uint8_t(text[at]) < FIRST_INVISIBLE_LEAD) ++at;
   size_t kept = at;
   while (at < text.size()) {
     const size_t length = std::min(Utf8Length(uint8_t(text[at])), text.size() - at);
-    if (length == 1 || !joins(DecodeUtf8(std::string_view(text).substr(at, length)))) {
+    const char32_t codepoint = DecodeUtf8(std::string_view(text).substr(at, length));
+    if (!(codepoint >= FIRST_C1 && codepoint <= LAST_C1) && !joins(codepoint)) {
       std::copy_n(text.begin() + std::ptrdiff_t(at), length, text.begin() + std::ptrdiff_t(kept));
       kept += length;
     }
@@ -55,7 +58,7 @@ void CombiningMarks::drop(std::string& text) {
   text.resize(kept);
 }
 
-bool CombiningMarks::joins(char32_t codepoint) {
+bool InvisibleCharacters::joins(char32_t codepoint) {
   if (codepoint < FIRST_MARK) return false;
   Answer& answer = answers_[codepoint % REMEMBERED];
   if (answer.codepoint != codepoint) answer = {codepoint, ask(codepoint)};
@@ -64,7 +67,7 @@ bool CombiningMarks::joins(char32_t codepoint) {
 
 // Writes the character after an é at the start of the probe's line: libvterm
 // hands both to one glyph when it joins the second to the first.
-bool CombiningMarks::ask(char32_t codepoint) {
+bool InvisibleCharacters::ask(char32_t codepoint) {
   std::string bytes = "\r\xC3\xA9";
   bytes += EncodeUtf8(codepoint).view();
   asked_ = codepoint;
@@ -73,8 +76,8 @@ bool CombiningMarks::ask(char32_t codepoint) {
   return joined_;
 }
 
-int CombiningMarks::PutGlyph(VTermGlyphInfo* info, VTermPos, void* user) {
-  auto& self = *static_cast<CombiningMarks*>(user);
+int InvisibleCharacters::PutGlyph(VTermGlyphInfo* info, VTermPos, void* user) {
+  auto& self = *static_cast<InvisibleCharacters*>(user);
   if (info->chars[0] != 0 && info->chars[1] == uint32_t(self.asked_)) self.joined_ = true;
   return 1;
 }
