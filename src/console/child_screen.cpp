@@ -137,8 +137,8 @@ int ChildScreen::ScrollRect(VTermRect rect, int downward, int rightward, void* u
   return 1;
 }
 
-// libvterm may name cells beyond the screen (left and right margins set past a
-// narrow one): a cell moved from there is blank, one moved to there is not kept.
+// libvterm has named cells beyond the screen (once its cursor was off it, below):
+// a cell moved from there is blank, one moved to there is not kept.
 int ChildScreen::MoveRect(VTermRect dest, VTermRect src, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
   const int height = src.end_row - src.start_row;
@@ -261,8 +261,8 @@ void ChildScreen::copyChanged(std::span<uint8_t> page, bool all) {
   }
 }
 
-// libvterm can leave its cursor off the screen (a column of -1 after a wrap in
-// insert mode at the right margin); the cursor shown is always on it.
+// libvterm has left its cursor off the screen (at column -1, stepped back by a
+// character it took for width -1); the cursor shown is always on it.
 ChildCursor ChildScreen::cursor() const {
   return {std::clamp(cursor_.row, 0, std::max(size_.rows - 1, 0)),
           std::clamp(cursor_.col, 0, std::max(size_.cols - 1, 0)), cursorVisible_};
