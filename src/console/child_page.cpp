@@ -61,10 +61,11 @@ void ChildPage::show(bool all) {
   pc::Regs r;
   r.setAh(0x02);
   r.setBh(memory.read8(Bda(pc::bda::ACTIVE_PAGE)));
-  // The BIOS keeps a row and a column in a byte each; a wider text size the BIOS
-  // data area may claim must not carry the column into the row.
-  const int row = std::min({cursor.row, size_.rows - 1, BIOS_POSITION_MAX});
-  const int col = std::min({cursor.col, size_.cols - 1, BIOS_POSITION_MAX});
+  // The screen's cursor is on it (the screen follows the text size above). The
+  // BIOS keeps a row and a column in a byte each; a wider text size the BIOS data
+  // area may claim must not carry the column into the row.
+  const int row = std::min(cursor.row, BIOS_POSITION_MAX);
+  const int col = std::min(cursor.col, BIOS_POSITION_MAX);
   r.dx = uint16_t(row << 8 | col);
   video(r);
   if (cursor.visible != cursorVisible_) {
