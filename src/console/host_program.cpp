@@ -10,7 +10,9 @@
 #include "console/resident_socket.h"
 #include "pc/bios/bios_data_area.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/exec_block.h"
 #include "pc/regs.h"
+#include "protocol/resident.h"
 
 namespace console {
 
@@ -21,16 +23,7 @@ namespace {
 constexpr size_t READ_BURST = 256 * 1024;
 // What the program keeps of its memory block; the rest is free for the programs it starts.
 constexpr uint16_t KEPT_PARAGRAPHS = 0x40;
-// Where it builds a load-and-execute call, in its own block after the PSP.
-constexpr uint16_t EXEC_NAME = 0x100, EXEC_TAIL = 0x180, EXEC_BLOCK = 0x200;
-constexpr uint16_t FIRST_FCB = 0x5C, SECOND_FCB = 0x6C;
-constexpr size_t TAIL_MAX = 126;
 constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
-// The resident program's interrupt 66h: its presence query, and the program that removes it.
-constexpr uint8_t RESIDENT_SERVICE = 0x66;
-constexpr uint16_t PRESENCE_QUERY = 0xFFFF;
-constexpr uint16_t TALLYPOP_ID = 7667;
-constexpr std::string_view REMOVER = "TPREMOVE";
 
 pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
@@ -40,11 +33,11 @@ bool RunProgram(pc::Process& process, const std::string& name, const std::string
 
 // Whether a resident TALLYPOP answers the interrupt 66h presence query.
 bool TallypopResident(pc::Machine& machine) {
-  if (machine.vector(RESIDENT_SERVICE).seg == 0) return false;
+  if (machine.vector(protocol::RESIDENT_SERVICE).seg == 0) return false;
   pc::Regs query;
-  query.ax = PRESENCE_QUERY;
-  query.bx = TALLYPOP_ID;
-  machine.int86(RESIDENT_SERVICE, query);
+  query.ax = protocol::PRESENCE_QUERY;
+  query.bx = protocol::TALLYPOP_ID;
+  machine.int86(protocol::RESIDENT_SERVICE, query);
   return query.carry();
 }
 
@@ -103,7 +96,7 @@ class Bridge {
       if (request == ASK_PRESENT) return std::string(ANSWER_INSTALLED);
       if (request != ASK_REMOVE) return "?";
       drawn = true;
-      RunProgram(process_, std::string(REMOVER), "");
+      RunProgram(process_, std::string(protocol::REMOVER_NAME), "");
       return std::string(TallypopResident(machine_) ? ANSWER_KEPT : ANSWER_REMOVED);
     });
     return drawn;
@@ -141,25 +134,8 @@ class Bridge {
 // execute); false when DOS cannot run it.
 bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail) {
   pc::Machine& machine = *process.machine;
-  pc::Memory& memory = machine.memory();
-  const uint16_t psp = process.psp;
-  for (size_t i = 0; i <= name.size(); ++i)
-    memory.write8(pc::Far{psp, uint16_t(EXEC_NAME + i)}, i < name.size() ? uint8_t(name[i]) : 0);
-  const size_t length = std::min(tail.size(), TAIL_MAX);
-  memory.write8(pc::Far{psp, EXEC_TAIL}, uint8_t(length));
-  for (size_t i = 0; i < length; ++i)
-    memory.write8(pc::Far{psp, uint16_t(EXEC_TAIL + 1 + i)}, uint8_t(tail[i]));
-  memory.write8(pc::Far{psp, uint16_t(EXEC_TAIL + 1 + length)}, '\r');
-  const pc::Far block{psp, EXEC_BLOCK};
-  memory.write16(block, 0);
-  memory.writeFar(block + 2, pc::Far{psp, EXEC_TAIL});
-  memory.writeFar(block + 6, pc::Far{psp, FIRST_FCB});
-  memory.writeFar(block + 10, pc::Far{psp, SECOND_FCB});
-  pc::Regs r;
-  r.ax = 0x4B00;
-  r.ds = r.es = psp;
-  r.dx = EXEC_NAME;
-  r.bx = EXEC_BLOCK;
+  // The request goes in its own block after the PSP.
+  pc::Regs r = pc::PrepareExec(machine.memory(), process.psp, pc::ExecLayout{}, name, tail);
   machine.int86(0x21, r);
   return !r.carry();
 }

@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_error.h"
+#include "pc/dos/exec_block.h"
 #include "shell/builtin_commands.h"
 #include "shell/command_line.h"
 #include "shell/interpreter_memory.h"
 
 namespace shell {
-
-namespace {
-constexpr uint16_t PSP_TAIL_MAX = 126;
-constexpr uint16_t DOS_FILE_NOT_FOUND = 2, DOS_PATH_NOT_FOUND = 3, DOS_INSUFFICIENT_MEMORY = 8;
-}  // namespace
 
 CommandInterpreter::CommandInterpreter(pc::Process& process)
     : io_(*process.machine, process.psp, TEXT_BUFFER, TEXT_BUFFER_BYTES) {}
@@ -103,34 +100,17 @@ void CommandInterpreter::Execute(std::string_view text) {
 }
 
 void CommandInterpreter::RunProgram(const std::string& name, std::string_view tail) {
-  pc::Memory& memory = io_.memory();
-  const uint16_t psp = io_.psp();
-  io_.putText(PROGRAM_NAME, name, NAME_ROOM);
-  const size_t length = std::min<size_t>(tail.size(), PSP_TAIL_MAX);
-  memory.write8(pc::Far{psp, COMMAND_TAIL}, uint8_t(length));
-  for (size_t i = 0; i < length; ++i)
-    memory.write8(pc::Far{psp, uint16_t(COMMAND_TAIL + 1 + i)}, uint8_t(tail[i]));
-  memory.write8(pc::Far{psp, uint16_t(COMMAND_TAIL + 1 + length)}, '\r');
-  // The parameter block: the interpreter's environment, the tail, two blank FCBs.
-  const pc::Far block{psp, EXEC_BLOCK};
-  memory.write16(block, 0);
-  memory.writeFar(block + 2, pc::Far{psp, COMMAND_TAIL});
-  memory.writeFar(block + 6, pc::Far{psp, FIRST_FCB});
-  memory.writeFar(block + 10, pc::Far{psp, SECOND_FCB});
-  pc::Regs r;
-  r.ax = 0x4B00;
-  r.ds = psp;
-  r.dx = PROGRAM_NAME;
-  r.es = psp;
-  r.bx = EXEC_BLOCK;
+  static_assert(PROGRAM_NAME + NAME_ROOM <= COMMAND_TAIL);
+  pc::Regs r = pc::PrepareExec(io_.memory(), io_.psp(), {PROGRAM_NAME, COMMAND_TAIL, EXEC_BLOCK},
+                               name, tail);
   r = io_.dos(r);
   if (r.carry()) {
     switch (r.ax) {
-      case DOS_INSUFFICIENT_MEMORY:
+      case pc::DOS_INSUFFICIENT_MEMORY:
         io_.printLine("Program too big to fit in memory");
         break;
-      case DOS_FILE_NOT_FOUND:
-      case DOS_PATH_NOT_FOUND:
+      case pc::DOS_FILE_NOT_FOUND:
+      case pc::DOS_PATH_NOT_FOUND:
       default:
         io_.printLine("Bad command or file name");
         break;

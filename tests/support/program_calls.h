@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/dos/exec_block.h"
 #include "pc/machine.h"
 
 namespace support {
@@ -25,20 +26,7 @@ inline bool ShrinkProgram(pc::Machine& m, uint16_t psp, uint16_t keep = 0x100) {
 // 4Bh returned (carry and AX the error).
 inline pc::Regs ExecProgram(pc::Machine& m, uint16_t psp, std::string_view name,
                             std::string_view tail = "") {
-  pc::Memory& memory = m.memory();
-  const uint16_t nameAt = 0x100, tailAt = 0x180, blockAt = 0x200;
-  for (size_t i = 0; i <= name.size(); ++i)
-    memory.write8(pc::Far{psp, uint16_t(nameAt + i)}, i < name.size() ? uint8_t(name[i]) : 0);
-  memory.write8(pc::Far{psp, tailAt}, uint8_t(tail.size()));
-  for (size_t i = 0; i < tail.size(); ++i)
-    memory.write8(pc::Far{psp, uint16_t(tailAt + 1 + i)}, uint8_t(tail[i]));
-  memory.write16(pc::Far{psp, blockAt}, 0);
-  memory.writeFar(pc::Far{psp, uint16_t(blockAt + 2)}, pc::Far{psp, tailAt});
-  pc::Regs r;
-  r.ax = 0x4B00;
-  r.ds = r.es = psp;
-  r.dx = nameAt;
-  r.bx = blockAt;
+  pc::Regs r = pc::PrepareExec(m.memory(), psp, pc::ExecLayout{}, name, tail);
   m.int86(0x21, r);
   return r;
 }

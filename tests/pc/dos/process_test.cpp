@@ -7,6 +7,29 @@ namespace {
 
 using ProcessTest = DosTest;
 
+// The request a caller lays out: a tail longer than a PSP holds arrives cut to
+// 126 characters with its CR, and the child gets the caller's FCBs.
+TEST_F(ProcessTest, ExecRequestCutsALongTailToWhatThePspHolds) {
+  for (const size_t length : {size_t(0), size_t(126), size_t(127), size_t(200)}) {
+    std::string seen;
+    dos().registerProgram("child", [&](Process& self) {
+      seen = self.tail;
+      const Far psp{self.psp, 0};
+      EXPECT_EQ(m().memory().read8(psp + PSP_TAIL), seen.size());
+      EXPECT_EQ(m().memory().read8(psp + uint16_t(PSP_TAIL + 1 + seen.size())), '\r');
+      return 0;
+    });
+    const std::string tail(length, 'x');
+    runProgram([&](Process& self) {
+      shrink(self, 0x100);
+      EXPECT_FALSE(exec(self, "child.com", tail).carry()) << length;
+      return 0;
+    });
+    EXPECT_EQ(seen, tail.substr(0, PSP_TAIL_MAX)) << length;
+    machine.reset();
+  }
+}
+
 TEST_F(ProcessTest, ChildGetsAPspAndTheParentResumesWithItsExitCode) {
   std::vector<std::string> log;
   uint16_t freeBefore = 0, freeAfter = 0;
