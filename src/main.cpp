@@ -262,7 +262,7 @@ int RunCalculator(const Options& options) {
     command.argv = options.command;
     command.env = commandEnv;
     command.resident = serving;
-    command.firstProgram = "TALLYPOP";
+    command.firstProgram = std::string(lifecycle::PROGRAM_NAME);
     command.firstTail = " " + option;
     machine.dos().registerProgram(std::string(BRIDGED_COMMAND), [command](pc::Process& process) {
       return console::RunHostCommand(process, command);
@@ -273,7 +273,7 @@ int RunCalculator(const Options& options) {
   else if (options.machine)
     shell::BootCommandInterpreter(machine, options.tail);
   else
-    machine.dos().boot("TALLYPOP", options.tail);
+    machine.dos().boot(std::string(lifecycle::PROGRAM_NAME), options.tail);
 
   pc::RunResult result;
   std::string screen;

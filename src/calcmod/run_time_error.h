@@ -13,8 +13,7 @@ inline constexpr int16_t ERR_DIVISION_BY_ZERO = 11;
 
 class RunTimeError : public std::runtime_error {
  public:
-  explicit RunTimeError(int16_t number)
-      : std::runtime_error("run-time error"), number_(number) {}
+  explicit RunTimeError(int16_t number) : std::runtime_error("run-time error"), number_(number) {}
   int16_t Number() const { return number_; }
 
  private:

@@ -10,7 +10,6 @@ namespace console {
 
 namespace {
 
-constexpr uint8_t MONO_MODE = 7;
 constexpr uint16_t HIDDEN_CURSOR = 0x2000;
 constexpr uint16_t TEXT_WINDOW_BYTES = 4 * pc::TEXT_PAGE_BYTES;
 constexpr int BIOS_POSITION_MAX = 0xFF;
@@ -21,11 +20,11 @@ pc::Far Bda(uint16_t offset) {
 
 bool TextMode(const pc::Memory& memory) {
   const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
-  return mode <= 3 || mode == MONO_MODE;
+  return pc::IsTextMode(mode);
 }
 
 std::span<uint8_t> ActivePage(pc::Memory& memory) {
-  const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == MONO_MODE;
+  const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == pc::MONO_MODE;
   const uint16_t offset = memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET)) % TEXT_WINDOW_BYTES;
   const uint32_t base =
       pc::Far{mono ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() + offset;

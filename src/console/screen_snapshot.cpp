@@ -12,15 +12,14 @@ namespace {
 constexpr pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
 }
-constexpr uint8_t MONO_MODE = 7;
 constexpr uint8_t HIDDEN_START_LINE = 0x20;
 }  // namespace
 
 ScreenLayout ReadScreenLayout(const pc::Memory& memory) {
   ScreenLayout layout;
   const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
-  layout.text = mode <= 3 || mode == MONO_MODE;
-  layout.monochrome = mode == MONO_MODE;
+  layout.text = pc::IsTextMode(mode);
+  layout.monochrome = mode == pc::MONO_MODE;
   if (!layout.text) return layout;
   layout.columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
   layout.page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;

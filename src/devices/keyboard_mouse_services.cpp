@@ -1,13 +1,13 @@
 #include "devices/keyboard_mouse_services.h"
 
 #include "devices/bios_data.h"
+#include "pc/native_table.h"
 
 namespace devices {
 namespace {
 
 constexpr uint8_t KEYBOARD_INTERRUPT = 0x16;
 constexpr uint8_t MOUSE_INTERRUPT = 0x33;
-constexpr uint8_t OPCODE_IRET = 0xCF;
 constexpr int16_t CTRL_BREAK_SCAN = 0x46;
 
 uint8_t ShiftState(pc::Machine& m) {
@@ -83,7 +83,7 @@ void KeyboardMouseServices::MouseReset(int16_t& present, int16_t& buttons) {
   mouseFound_ = false;
   const pc::Far driver = m.vector(MOUSE_INTERRUPT);
   if (driver.seg == 0) return;
-  if (driver.off == 0 && m.memory().read8(driver) == OPCODE_IRET) return;
+  if (driver.off == 0 && m.memory().read8(driver) == pc::OPCODE_IRET) return;
   pc::Regs r;
   r.ax = 0;
   m.int86(MOUSE_INTERRUPT, r);

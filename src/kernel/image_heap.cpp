@@ -1,14 +1,12 @@
 #include "kernel/image_heap.h"
 
-namespace kernel {
+#include "pc/dos/dos_error.h"
 
-namespace {
-constexpr uint16_t DOS_INSUFFICIENT_MEMORY = 8;
-}  // namespace
+namespace kernel {
 
 void HeapAllocate(ImageHeap& heap, pc::Regs& regs) {
   if (regs.bx > heap.freeParagraphs) {
-    regs.ax = DOS_INSUFFICIENT_MEMORY;
+    regs.ax = pc::DOS_INSUFFICIENT_MEMORY;
     regs.bx = heap.freeParagraphs;
     regs.setCarry(true);
     return;

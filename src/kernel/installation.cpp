@@ -11,6 +11,7 @@
 #include "kernel/popup_services.h"
 #include "kernel/resident_service.h"
 #include "kernel/vector_set.h"
+#include "protocol/resident.h"
 
 namespace kernel {
 
@@ -148,7 +149,8 @@ bool Kernel::Install(int16_t keyOrMode, int16_t maskOrReason) {
     swap.active = true;
     EmsSwap(k).InitialCopy();
   }
-  SetVector(machine_, 0x66, k.at(HandlerOffset(HandlerSlot::RESIDENT_SERVICE)));
+  SetVector(machine_, protocol::RESIDENT_SERVICE,
+            k.at(HandlerOffset(HandlerSlot::RESIDENT_SERVICE)));
   if (d.records.mousePresent) d.appMouse = SetMouseHandler(machine_, d.records.startMouseHandler);
   d.heap.top = s.screenAreaSegment;
   d.heap.freeParagraphs = s.imageEnd > APPLICATION_DATA_PARAGRAPHS

@@ -9,6 +9,8 @@
 #include "kernel/swap_file_names.h"
 #include "kernel/vector_set.h"
 #include "pc/machine_fault.h"
+#include "pc/native_table.h"
+#include "protocol/resident.h"
 
 namespace kernel {
 
@@ -17,7 +19,6 @@ namespace {
 constexpr uint16_t PROBE_PARAGRAPHS = 1000;
 constexpr uint16_t DIRECTORY_LIMIT = 66;
 constexpr uint8_t EMS_MIN_VERSION = 0x32;
-constexpr uint8_t OPCODE_IRET = 0xCF;
 constexpr char REMOVED_TEXT[] = "removed from memory.$";
 
 pc::Regs Ems(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
@@ -40,8 +41,8 @@ int Kernel::ProgramEntry(uint16_t psp, const Application& application) {
                            pc::OPCODE_RETF);
   detectDisplay();
   pc::Regs get;
-  get.setAl(0x66);
-  get = Dos(machine_, 0x3566, get);
+  get.setAl(protocol::RESIDENT_SERVICE);
+  get = Dos(machine_, uint16_t(0x3500 | protocol::RESIDENT_SERVICE), get);
   d.records.savedVector66 = pc::Far{get.es, get.bx};
   detectMouse();
   if (!dosVersionOk()) {
@@ -67,7 +68,7 @@ void Kernel::detectDisplay() {
 
 void Kernel::detectMouse() {
   const pc::Far vector = machine_.vector(0x33);
-  if (vector.seg == 0 || machine_.memory().read8(vector.linear()) == OPCODE_IRET) return;
+  if (vector.seg == 0 || machine_.memory().read8(vector.linear()) == pc::OPCODE_IRET) return;
   pc::Regs reset;
   machine_.int86(0x33, reset);
   if (reset.ax == 0) return;

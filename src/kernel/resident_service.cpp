@@ -8,6 +8,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/psp.h"
 #include "pc/machine_fault.h"
+#include "protocol/resident.h"
 
 namespace kernel {
 
@@ -25,11 +26,12 @@ void Print(KernelCore& core, const char* text) {
 
 void ResidentService(KernelCore& core, pc::Regs& regs) {
   core.machine.sti();
-  if (regs.ax == PRESENCE_QUERY && regs.bx == core.data.settings.residentId) {
+  if (regs.ax == protocol::PRESENCE_QUERY && regs.bx == core.data.settings.residentId) {
     regs.setCarry(true);
     return;
   }
-  if (regs.ax == REMOVAL_REQUEST && regs.bx == REMOVAL_REQUEST) RemoveByRequest(core);
+  if (regs.ax == protocol::REMOVAL_REQUEST && regs.bx == protocol::REMOVAL_REQUEST)
+    RemoveByRequest(core);
   const pc::Far previous = core.data.records.savedVector66;
   if (previous.seg == 0) {
     regs.setCarry(false);
@@ -95,7 +97,7 @@ void DeleteSleepingSwapFiles(pc::Machine& machine) {
       DeleteIfParkedOnDisk(current);
   }
   constexpr int MOST_COPIES = 16;  // a damaged chain ends the walk
-  pc::Far at = machine.vector(0x66);
+  pc::Far at = machine.vector(protocol::RESIDENT_SERVICE);
   for (int copy = 0; copy < MOST_COPIES && at.seg != 0; ++copy) {
     if (at.off != HandlerOffset(HandlerSlot::RESIDENT_SERVICE)) return;
     const KernelCore core(machine, at.seg);

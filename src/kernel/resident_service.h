@@ -1,15 +1,10 @@
 #pragma once
-// Interrupt 66h of the resident program: AX = FFFFh with this copy's id in BX
-// answers carry set; AX = BX = FFFEh removes the sleeping program and ends
-// the program that asked; anything else goes down the chain of earlier
-// handlers, whose end answers carry clear.
+// Interrupt 66h of the resident program, the service of protocol/resident.h:
+// the presence query for this copy's id and the removal request.
 
 #include "kernel/kernel_core.h"
 
 namespace kernel {
-
-inline constexpr uint16_t PRESENCE_QUERY = 0xFFFF;
-inline constexpr uint16_t REMOVAL_REQUEST = 0xFFFE;
 
 void ResidentService(KernelCore& core, pc::Regs& regs);
 

@@ -1,14 +1,15 @@
 #include "kernel/screen_area.h"
 
 #include "pc/bios/bios.h"
+#include "pc/bios/video.h"
 
 namespace kernel {
 
 namespace {
 
-constexpr uint16_t PAGE_BYTES = 4096;
-constexpr uint16_t COLOUR_SEGMENT = 0xB800;
-constexpr uint16_t MONO_SEGMENT = 0xB000;
+constexpr uint16_t PAGE_BYTES = pc::TEXT_PAGE_BYTES;
+constexpr uint16_t COLOUR_SEGMENT = pc::COLOUR_TEXT_SEGMENT;
+constexpr uint16_t MONO_SEGMENT = pc::MONO_TEXT_SEGMENT;
 constexpr uint8_t MONO_EQUIPMENT = 0x30;
 constexpr uint8_t RETRACE_BIT = 0x01;
 

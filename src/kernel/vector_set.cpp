@@ -14,12 +14,6 @@ void SetVectorInSet(VectorSet& set, uint8_t number, pc::Far target) {
   set.vectors[at + 3] = uint8_t(target.seg >> 8);
 }
 
-pc::Far VectorInSet(const VectorSet& set, uint8_t number) {
-  const size_t at = size_t(number) * 4;
-  return pc::Far{uint16_t(set.vectors[at + 2] | set.vectors[at + 3] << 8),
-                 uint16_t(set.vectors[at] | set.vectors[at + 1] << 8)};
-}
-
 void TakeVectorSet(pc::Machine& machine, VectorSet& set) {
   const bool enabled = machine.interruptsEnabled();
   machine.cli();

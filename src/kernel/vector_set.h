@@ -8,7 +8,6 @@ namespace kernel {
 
 // One vector of a set, as the table holds it: offset, then segment.
 void SetVectorInSet(VectorSet& set, uint8_t number, pc::Far target);
-pc::Far VectorInSet(const VectorSet& set, uint8_t number);
 
 void TakeVectorSet(pc::Machine& machine, VectorSet& set);
 // Copies the set back, except that the byte at 0000:0504 keeps its value.

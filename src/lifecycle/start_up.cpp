@@ -128,7 +128,7 @@ void Tallypop::ReadSwapOption() {
 
 void Tallypop::ChooseParking() {
   int16_t status = 0;
-  kernel_.RegisterResidentCopy(PROGRAM_NAME, RESIDENT_ID, status);
+  kernel_.RegisterResidentCopy(PROGRAM_NAME, int16_t(protocol::TALLYPOP_ID), status);
   if (status != 0) {
     BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " Already Installed in Memory.");

@@ -14,11 +14,11 @@
 #include "lifecycle/program_image.h"
 #include "lifecycle/step_log.h"
 #include "pc/machine.h"
+#include "protocol/resident.h"
 
 namespace lifecycle {
 
-inline constexpr std::string_view PROGRAM_NAME = "TALLYPOP";
-inline constexpr int16_t RESIDENT_ID = 7667;
+inline constexpr std::string_view PROGRAM_NAME = protocol::TALLYPOP_NAME;
 inline constexpr uint32_t RESERVE_BYTES = 4096;
 inline constexpr uint32_t MIN_RELEASED = 65536;
 inline constexpr int16_t MAX_SCREEN_BYTES = 8000;

@@ -14,7 +14,6 @@ struct Far {
   constexpr Far operator+(uint16_t delta) const { return Far{seg, uint16_t(off + delta)}; }
   constexpr bool isNull() const { return seg == 0 && off == 0; }
   constexpr uint32_t packed() const { return (uint32_t{seg} << 16) | off; }
-  static constexpr Far fromPacked(uint32_t v) { return Far{uint16_t(v >> 16), uint16_t(v)}; }
   friend constexpr bool operator==(Far, Far) = default;
 };
 

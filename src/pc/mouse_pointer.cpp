@@ -8,14 +8,12 @@ namespace {
 constexpr Far BIOS_VIDEO_MODE = BiosDataArea::at(bda::VIDEO_MODE);
 constexpr Far BIOS_COLUMNS = BiosDataArea::at(bda::VIDEO_COLUMNS);
 constexpr Far BIOS_LAST_ROW = BiosDataArea::at(bda::VIDEO_ROWS_MINUS_1);
-constexpr uint8_t MONO_MODE = 7;
-constexpr uint8_t LAST_COLOUR_TEXT_MODE = 3;
 }  // namespace
 
 TextScreen TextScreen::current(const Memory& memory, Adapter adapter) {
   TextScreen screen;
   const uint8_t mode = memory.read8(BIOS_VIDEO_MODE);
-  screen.text = mode <= LAST_COLOUR_TEXT_MODE || mode == MONO_MODE;
+  screen.text = IsTextMode(mode);
   screen.segment =
       (mode == MONO_MODE || adapter == Adapter::MDA) ? MONO_TEXT_SEGMENT : COLOUR_TEXT_SEGMENT;
   // A data area the BIOS has not filled in yet means the 80 x 25 start-up screen.

@@ -30,7 +30,6 @@ class CommandInterpreter {
   // What the built-in commands use.
   ProgramIo& io() { return io_; }
   void RequestExit() { exitRequested_ = true; }
-  uint8_t LastExitCode() const { return lastExitCode_; }
 
   // Runs one command line.
   void Execute(std::string_view line);

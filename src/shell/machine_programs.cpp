@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/dos/dos.h"
+#include "protocol/resident.h"
 #include "shell/command_interpreter.h"
 
 namespace shell {
@@ -15,7 +16,7 @@ constexpr std::array<MachineProgram, 6> PROGRAMS{{
     {"EMSHOLD", EmsHoldMain},
     {"HOOKVEC", HookVecMain},
     {"CLOCK", ClockMain},
-    {"TPREMOVE", TpRemoveMain},
+    {protocol::REMOVER_NAME, TpRemoveMain},
 }};
 }  // namespace
 

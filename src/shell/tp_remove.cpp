@@ -2,17 +2,15 @@
 // the interrupt 66h chain whether a copy answers to TALLYPOP's id, then sends
 // the removal request; the resident copy prints its name and "removed from
 // memory." and ends this program. Nothing resident: a line says so.
+#include "protocol/resident.h"
 #include "shell/machine_programs.h"
 #include "shell/program_io.h"
 
 namespace shell {
 
-namespace {
-constexpr uint16_t TALLYPOP_ID = 7667;
-constexpr uint16_t PRESENCE_QUERY = 0xFFFF;
-constexpr uint16_t REMOVAL_REQUEST = 0xFFFE;
-constexpr uint8_t RESIDENT_SERVICE = 0x66;
-}  // namespace
+using protocol::PRESENCE_QUERY;
+using protocol::REMOVAL_REQUEST;
+using protocol::RESIDENT_SERVICE;
 
 int TpRemoveMain(pc::Process& process) {
   ProgramIo io(*process.machine, process.psp, 0x100, 0x100);
@@ -20,7 +18,7 @@ int TpRemoveMain(pc::Process& process) {
   const pc::Regs vector = io.dos(uint16_t(0x3500 | RESIDENT_SERVICE));
   pc::Regs query;
   query.ax = PRESENCE_QUERY;
-  query.bx = TALLYPOP_ID;
+  query.bx = protocol::TALLYPOP_ID;
   if (vector.es != 0) machine.int86(RESIDENT_SERVICE, query);
   if (vector.es == 0 || !query.carry()) {
     io.printLine("TPREMOVE: TALLYPOP is not resident");

@@ -2,6 +2,7 @@
 // end or the first Ctrl-Z.
 #include <cstring>
 
+#include "pc/dos/dos_error.h"
 #include "shell/builtin_commands.h"
 #include "shell/command_interpreter.h"
 #include "shell/interpreter_memory.h"
@@ -11,7 +12,6 @@ namespace shell {
 namespace {
 constexpr uint8_t CTRL_Z = 0x1A;
 constexpr uint16_t STANDARD_OUTPUT = 1;
-constexpr uint16_t DOS_ACCESS_DENIED = 5;
 }  // namespace
 
 void Type(CommandInterpreter& shell, std::string_view arguments) {
@@ -21,7 +21,7 @@ void Type(CommandInterpreter& shell, std::string_view arguments) {
   io.putText(FILE_BUFFER, name, FILE_BUFFER_BYTES);
   const pc::Regs opened = io.dos(0x3D00, 0, 0, FILE_BUFFER);
   if (opened.carry())
-    return io.printLine(opened.ax == DOS_ACCESS_DENIED ? "Access denied" : "File not found");
+    return io.printLine(opened.ax == pc::DOS_ACCESS_DENIED ? "Access denied" : "File not found");
   const uint16_t handle = opened.ax;
   for (;;) {
     const pc::Regs read = io.dos(0x3F00, handle, FILE_BUFFER_BYTES, FILE_BUFFER);

@@ -18,6 +18,13 @@ inline constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
 inline constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
 inline constexpr uint16_t TEXT_PAGE_BYTES = 4096;
 inline constexpr uint8_t TEXT_ROWS = 25;
+inline constexpr uint8_t LAST_COLOUR_TEXT_MODE = 3;
+inline constexpr uint8_t MONO_MODE = 7;
+
+// Modes 0-3 and 7 are text; the others are graphics.
+constexpr bool IsTextMode(uint8_t mode) {
+  return mode <= LAST_COLOUR_TEXT_MODE || mode == MONO_MODE;
+}
 
 class VideoBios {
  public:
