@@ -11,6 +11,15 @@
 
 namespace kernel {
 
+// The resident data is a host struct laid over the program's memory. That is
+// safe because only the kernel's own code reads its fields: guest code and DOS
+// calls are handed only its byte arrays (texts, file names, the mouse state)
+// through farOf(), never a pc::Far or another multi-byte field, so nothing that
+// expects the PC's offset-first far pointers or its byte order ever reads the
+// host's layout. The block starts on a paragraph of the machine's memory, whose
+// storage operator new aligns to 16 bytes, and parking copies it as bytes.
+static_assert(alignof(ResidentData) <= 16);
+
 inline ResidentData& ResidentAt(pc::Machine& machine, uint16_t kernelSegment) {
   auto bytes = machine.memory().view(pc::Far{kernelSegment, RESIDENT_DATA_OFFSET}.linear(),
                                      sizeof(ResidentData));
