@@ -159,9 +159,9 @@ void PopUp(pc::Machine& machine, uint16_t kernelSegment) {
 
   pc::Process* program = machine.dos().process(core.psp());
   if (!program || !program->task) throw pc::MachineFault("the resident program has no task");
-  machine.switchTo(*program->task);
+  machine.popUp(*program->task);
   // The application went back to sleep, or it removed itself and its task
-  // ended into this one.
+  // ended into this one: either way control is back in the task it interrupted.
   if (d.removed) return;
   Return(core);
 }
@@ -175,9 +175,9 @@ void SleepAgain(KernelCore& core) {
   // The snapshot keeps the application's own DOS, not the filter.
   SetVectorInSet(d.appVectors, 0x21, d.filterTarget);
   RestoreShiftFlags(core);
-  pc::Task* interrupted = machine.currentTask().switchedFrom();
-  if (!interrupted) throw pc::MachineFault("the pop-up's interrupted program is gone");
-  machine.switchTo(*interrupted);
+  if (!machine.currentTask().interrupted())
+    throw pc::MachineFault("the pop-up's interrupted program is gone");
+  machine.returnFromPopUp();
 }
 
 }  // namespace kernel

@@ -334,8 +334,28 @@ void Machine::switchTo(Task& target) {
   Task& self = tasks_.current();
   if (&target == &self) return;
   if (target.finished()) throw MachineFault("switch to the ended task " + target.name());
-  target.switchedFrom_ = &self;
   suspendInto(target);
+}
+
+void Machine::popUp(Task& target) {
+  Task& self = tasks_.current();
+  if (target.finished()) throw MachineFault("a pop-up of the ended task " + target.name());
+  if (target.isRoot()) throw MachineFault("the root context cannot pop up");
+  for (const Task* under = &self; under; under = under->interrupted_)
+    if (under == &target)
+      throw MachineFault("a pop-up of " + target.name() + ", which runs under it already");
+  if (target.interrupted_) throw MachineFault("the task " + target.name() + " is popped up");
+  target.interrupted_ = &self;
+  suspendInto(target);
+}
+
+void Machine::returnFromPopUp() {
+  Task& self = tasks_.current();
+  Task* interrupted = self.interrupted_;
+  if (!interrupted)
+    throw MachineFault("the task " + self.name() + " returns from a pop-up it is not in");
+  self.interrupted_ = nullptr;
+  suspendInto(*interrupted);
 }
 
 void Machine::endTask(Task& next, int exitCode) {

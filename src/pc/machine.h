@@ -148,9 +148,17 @@ class Machine {
   Task& rootTask() { return tasks_.root(); }
   bool inRoot() const { return tasks_.inRoot(); }
   // Suspends the current task and runs `target` where it was suspended (or
-  // starts it); returns when a task switches back. The target records the
-  // current task as its switchedFrom().
+  // starts it); returns when a task switches back.
   void switchTo(Task& target);
+  // A pop-up: runs the suspended `target` over the current task, which it
+  // interrupts. The target keeps the current task in its pop-up frame
+  // (Task::interrupted) and hands control back to exactly that task, through
+  // returnFromPopUp or its end, however many pop-ups nest. Returns then. A
+  // task that is popped up already, or lies under the current one, cannot be.
+  void popUp(Task& target);
+  // In a popped-up task: control goes back to the task its pop-up interrupted;
+  // returns at the task's next pop-up.
+  void returnFromPopUp();
   // Ends the current task: its stack unwinds and `next` runs on where it was
   // suspended (the root, if `next` has ended). The exit code stays with the
   // task.

@@ -104,8 +104,9 @@ void Scheduler::run(Task& task) {
     escaped_ = std::current_exception();
   }
   task.finished_ = true;
+  task.interrupted_ = nullptr;
   for (auto& other : tasks_)
-    if (other->switchedFrom_ == &task) other->switchedFrom_ = nullptr;
+    if (other->interrupted_ == &task) other->interrupted_ = nullptr;
   if (endListener_) {
     try {
       endListener_(task);

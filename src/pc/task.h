@@ -31,9 +31,10 @@ class Task {
   const Regs& context() const { return context_; }
   // The exit code its end left (Machine::endTask).
   int exitCode() const { return exitCode_; }
-  // The task that last switched to this one with Machine::switchTo: the
-  // program a pop-up interrupted. nullptr if none, or if that task is gone.
-  Task* switchedFrom() const { return switchedFrom_; }
+  // While this task is popped up (Machine::popUp), the task its pop-up
+  // interrupted, to which control returns when it sleeps or ends; nullptr
+  // when it is not popped up, or if that task is gone.
+  Task* interrupted() const { return interrupted_; }
 
  private:
   friend class Scheduler;
@@ -50,7 +51,8 @@ class Task {
   Task* unwinder_ = nullptr;
   // Where an end (Scheduler::endCurrent) sends control; the root otherwise.
   Task* endsInto_ = nullptr;
-  Task* switchedFrom_ = nullptr;
+  // The pop-up's frame: set by Machine::popUp, cleared when control returns.
+  Task* interrupted_ = nullptr;
   Regs context_;
   int exitCode_ = 0;
   // The interrupt flag while the task is suspended; a new task starts with it on.

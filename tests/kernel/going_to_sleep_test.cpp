@@ -12,24 +12,6 @@ namespace {
 
 namespace scan = support::scan;
 
-constexpr uint16_t KEPT_PARAGRAPHS = 0x1800;
-
-// The start-up of an application; one that saves no screen of its own
-// leaves that to the kernel.
-void Prepare(KernelPc& k, kernel::KernelEntries& e, bool ownScreen = true) {
-  pc::Regs resize;
-  resize.es = k.Dos(0x6200).bx;
-  resize.bx = KEPT_PARAGRAPHS;
-  k.Dos(0x4A00, resize);
-  int16_t distance = 0, status = 0;
-  e.ProbeFreeMemory(distance, status);
-  if (ownScreen) {
-    e.SetKernelScreenArea(0);
-    e.KeepScreenOnReturn();
-  }
-  e.RegisterResidentCopy("KTEST", 4321, status);
-}
-
 void HotKey(KernelPc& k) {
   k.pc.runTicks(2);
   k.pc.press(scan::RIGHT_SHIFT);
@@ -49,7 +31,7 @@ TEST(GoToSleep, EachWakeUpReportsTheModeTheReasonAndDosBusy) {
   kernel::ParkingMode parkingAfter{};
   const pc::Far keyboard = k.pc.m.vector(0x09);
   k.Run([&](kernel::KernelEntries& e, uint16_t) {
-    Prepare(k, e);
+    PrepareApplication(k, e);
     int16_t mode = 57, reason = 1, status = 0;
     e.GoToSleep(mode, reason, status);  // installs; returns at the first pop-up
     wakes.push_back({mode, reason, status});
@@ -85,7 +67,7 @@ TEST(GoToSleep, ARefusedResizeInstallsNothing) {
   const pc::Far ctrlBreak = k.pc.m.vector(0x1B);
   int16_t status = -5;
   k.Run([&](kernel::KernelEntries& e, uint16_t) {
-    Prepare(k, e);
+    PrepareApplication(k, e);
     pc::Regs take;
     take.bx = 0x100;
     k.Dos(0x4800, take);  // the block the probe found, taken
@@ -113,7 +95,7 @@ TEST(GoToSleep, TheKernelKeepsTheScreenForAnApplicationThatDoesNot) {
   k.pc.callInTask(0x10, place);
   uint16_t areaWords = 0;
   k.Run([&](kernel::KernelEntries& e, uint16_t) {
-    Prepare(k, e, false);
+    PrepareApplication(k, e, false);
     int16_t mode = 57, reason = 1, status = 0;
     e.GoToSleep(mode, reason, status);
     areaWords = k.kernel.settings().screenAreaWords;

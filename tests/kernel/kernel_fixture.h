@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include "kernel/kernel.h"
 #include "pc/dos/dos.h"
@@ -59,5 +60,24 @@ class KernelPc {
   kernel::Kernel kernel{pc.m};
   bool started = false;
 };
+
+// The start-up of an application: its block shrunk to 1800h paragraphs, the
+// probe, its name and id registered. One that saves no screen of its own
+// leaves that to the kernel.
+inline void PrepareApplication(KernelPc& k, kernel::KernelEntries& e, bool ownScreen = true,
+                               std::string_view name = "KTEST", int16_t id = 4321) {
+  constexpr uint16_t KEPT_PARAGRAPHS = 0x1800;
+  pc::Regs resize;
+  resize.es = k.Dos(0x6200).bx;
+  resize.bx = KEPT_PARAGRAPHS;
+  k.Dos(0x4A00, resize);
+  int16_t distance = 0, status = 0;
+  e.ProbeFreeMemory(distance, status);
+  if (ownScreen) {
+    e.SetKernelScreenArea(0);
+    e.KeepScreenOnReturn();
+  }
+  e.RegisterResidentCopy(name, id, status);
+}
 
 }  // namespace kernel_test

@@ -246,7 +246,7 @@ void Dos::terminate(uint8_t code, uint8_t type) {
   if (p->resident) {
     // A resident program ends while it is popped up: the program it
     // interrupted goes on; its parent's 4Bh returned long ago.
-    next = current.switchedFrom();
+    next = current.interrupted();
     if (!next) next = &idleTask();
     const Process* running = processOfTask(*next);
     currentPsp_ = running ? running->psp : SYSTEM_PSP_SEGMENT;

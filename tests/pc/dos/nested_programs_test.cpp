@@ -30,7 +30,7 @@ class NestedProgramsTest : public DosTest {
         popUpWanted = false;
         Task* resident = dos().residentTask(residentPsp);
         ASSERT_NE(resident, nullptr);
-        m().switchTo(*resident);
+        m().popUp(*resident);
         // Back in the interrupted task, however the resident left it.
         log.push_back("interrupt returns in " + m().currentTask().name() +
                       (m().interruptsEnabled() ? " with interrupts on" : ""));
@@ -40,10 +40,10 @@ class NestedProgramsTest : public DosTest {
       keep.dx = 0x20;
       call(keep);
       for (;;) {
-        Task* from = m().currentTask().switchedFrom();
+        Task* from = m().currentTask().interrupted();
         log.push_back("popped up over " + (from ? from->name() : std::string("nothing")));
         if (!stay) break;
-        m().switchTo(*from);
+        m().returnFromPopUp();
       }
       m().setVector(0x08, bios);
       call(0x4C2A);
