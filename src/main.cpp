@@ -301,16 +301,16 @@ int RunCalculator(const Options& options) {
   // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
   // a failure here.
   const std::string& failure = machine.reportedFailure();
+  // The message a program ended with on the screen, then why it ended (which file).
+  const bool ended = endedBy == 0 && !gone && result.stop != pc::RunStop::STOPPED;
+  if (ended && !bridged && result.exitCode != 0) std::cerr << screen;
   if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
   if (!serviceProblem.empty()) std::cerr << "tallypop: " << serviceProblem << "\n";
   if (endedBy != 0) return 128 + endedBy;
-  if (gone || result.stop == pc::RunStop::STOPPED) return EXIT_TERMINAL_GONE;
+  if (!ended) return EXIT_TERMINAL_GONE;
+  if (bridged) return failure.empty() ? result.exitCode : EXIT_PROGRAM_FAILED;
+  if (result.exitCode != 0) return result.exitCode;
   if (!failure.empty()) return EXIT_PROGRAM_FAILED;
-  if (bridged) return result.exitCode;
-  if (result.exitCode != 0) {
-    std::cerr << screen;
-    return result.exitCode;
-  }
   // Keys left over at the machine's prompt were typed, not pasted.
   if (!options.machine && !resident && !pasted.empty() && !WritePasted(pasted))
     return EXIT_OUTPUT_FAILED;

@@ -157,8 +157,9 @@ void Tallypop::ReturnToHost() {
   if (!state_.calc.PasteText.empty()) devices_.tone().StuffKeys(state_.calc.PasteText.view());
 }
 
-void Tallypop::ReportStartFileError() {
+void Tallypop::ReportStartFileError(const std::string& problem) {
   OuterState& o = state_.outer;
+  machine_.reportFailure(problem);
   BlankScreen(int16_t(o.ScreenBytes / 2));
   constexpr int16_t FILE_NOT_FOUND = 258;
   const std::string line =

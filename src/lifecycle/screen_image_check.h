@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/calc_state.h"
 #include "pc/far.h"
@@ -23,5 +24,15 @@ namespace lifecycle {
 //   11 picture 5 does not keep its fields blank or draw every key
 int16_t CheckScreenImage(const pc::Memory& memory, pc::Far store, uint16_t bytesRead,
                          const engine::CalcState& s);
+
+// The same check with the rule broken said in words, to follow the file's name: e.g.
+// "is 100 bytes where this screen image needs at least 11210". Code 0 and no words
+// for a store that passes.
+struct ScreenImageVerdict {
+  int16_t code = 0;
+  std::string rule;
+};
+ScreenImageVerdict JudgeScreenImage(const pc::Memory& memory, pc::Far store, uint16_t bytesRead,
+                                    const engine::CalcState& s);
 
 }  // namespace lifecycle

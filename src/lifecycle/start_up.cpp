@@ -6,9 +6,11 @@
 #include "calcmod/random_generator.h"
 #include "engine/calc_state.h"
 #include "lifecycle/screen_image_check.h"
+#include "lifecycle/start_file_problem.h"
 #include "lifecycle/swap_option.h"
 #include "lifecycle/table_file.h"
 #include "lifecycle/tallypop.h"
+#include "pc/dos/dos.h"
 
 namespace lifecycle {
 
@@ -50,9 +52,16 @@ void Tallypop::StartUp() {
   o.CallStatus = LoadScreenImage(devices_.files(), o.ScreenImageName.view(), machine_.memory(),
                                  windowImages, imageBytes);
   // A damaged store ends the program before any window is drawn from it.
-  if (o.CallStatus == 0)
-    o.CallStatus = CheckScreenImage(machine_.memory(), windowImages, imageBytes, state_.calc);
-  if (o.CallStatus != 0) ReportStartFileError();
+  ScreenImageVerdict verdict;
+  if (o.CallStatus == 0) {
+    verdict = JudgeScreenImage(machine_.memory(), windowImages, imageBytes, state_.calc);
+    o.CallStatus = verdict.code;
+  }
+  if (o.CallStatus != 0) {
+    const std::string name = o.ScreenImageName.str();
+    ReportStartFileError(
+        StartFileProblem(name, machine_.dos().hostSourceOf(name), o.CallStatus, verdict.rule));
+  }
   LoadTable(devices_.files(), PROGRAM_NAME, state_.calc);
 
   if (!state_.calc.SwapOption.empty()) {

@@ -75,7 +75,9 @@ class Tallypop {
   void DrawWindow(int16_t window);
   void ShadeColumns(int16_t fromRow, int16_t toRow, int16_t fromCol, int16_t toCol);
   void ShadeCell(int16_t row, int16_t col);
-  [[noreturn]] void ReportStartFileError();
+  // `problem`: which file broke which rule, in words, for the host to report once
+  // the terminal is given back.
+  [[noreturn]] void ReportStartFileError(const std::string& problem);
 
   // Removal; returns only when the calculator is to open again.
   void RemoveProgram();

@@ -39,6 +39,12 @@ struct ClosingStage {
   int16_t ticks;
 };
 
+// Start-up checks the store, so this is a store changed in memory since.
+std::string DrawFailure(const OuterState& o, int16_t picture) {
+  return "picture " + std::to_string(picture) + " of " + o.ScreenImageName.str() +
+         " could not be drawn (store error " + std::to_string(o.CallStatus) + ")";
+}
+
 }  // namespace
 
 void Tallypop::DrawWindow(int16_t window) {
@@ -46,7 +52,7 @@ void Tallypop::DrawWindow(int16_t window) {
   const uint16_t store = segmentAt(WINDOW_IMAGES_PARA);
   devices_.screen().WindowStore(0, store, 2, 0, WINDOW_TOP, WINDOW_LEFT, WINDOW_BOTTOM,
                                 WINDOW_RIGHT[window], window, 0, o.CallStatus);
-  if (o.CallStatus != 0) ReportStartFileError();
+  if (o.CallStatus != 0) ReportStartFileError(DrawFailure(o, window));
   if (!state_.calc.SwapOption.empty()) return;
   // A store without the slot (an older or a user's own file) keeps its own hints.
   const HintPicture& hints = window == 1 ? SPLASH_HINTS : WINDOW_HINTS;
@@ -56,7 +62,7 @@ void Tallypop::DrawWindow(int16_t window) {
     return;
   devices_.screen().WindowStore(0, store, 2, 0, hints.top, hints.left, hints.bottom, hints.right,
                                 hints.slot, 0, o.CallStatus);
-  if (o.CallStatus != 0) ReportStartFileError();
+  if (o.CallStatus != 0) ReportStartFileError(DrawFailure(o, hints.slot));
 }
 
 void Tallypop::ShadeColumns(int16_t fromRow, int16_t toRow, int16_t fromCol, int16_t toCol) {

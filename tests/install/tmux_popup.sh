@@ -67,15 +67,35 @@ press_escape
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after Esc"
 pane_is "$target" 42-42 || fail "after Esc the pane holds '$(pane_text "$target")'"
 
-# The program's own error outlives its popup on the status line, and leaves the
-# pane as it was (a failing run-shell would show its status over the pane).
+# The program's own error outlives its popup on the status line, naming the file and
+# what is wrong with it, and leaves the pane as it was (a failing run-shell would show
+# its status over the pane). Each message replaces the one before.
+status_says() { [[ $(screen) == *"$1"* ]]; }
 ti set-environment -g TALLYPOP_DATA_DIR "$WORK/no-data"
 tm send-keys -t e2e C-b C
-status_says() { [[ $(screen) == *"CALCSCRN.CLR Not Found"* ]]; }
-wait_until 30 status_says || fail "no message of the failed start: $(screen)"
+wait_until 30 status_says "no CALCSCRN.CLR in $WORK or " ||
+  fail "no message of the failed start: $(screen)"
 [[ $(ti display -p -t "$target" '#{pane_in_mode}') == 0 ]] || fail "the pane was put in a mode"
 ti set-environment -gu TALLYPOP_DATA_DIR
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after the failed start"
+head -c 100 "$(dirname "$BIN")/data/CALCSCRN.CLR" >"$WORK/CALCSCRN.CLR"
+tm send-keys -t e2e C-b C
+wait_until 30 status_says "$WORK/CALCSCRN.CLR is 100 bytes where" ||
+  fail "no message of the cut-short screen image: $(screen)"
+rm "$WORK/CALCSCRN.CLR"
+wait_until 30 popup_done || fail "tallypop-tmux did not finish after the cut-short file"
+
+# A client too small for the popup is told what it needs, and nothing is opened.
+tm resize-window -t e2e -x 70 -y 20
+client_is() { [[ $(ti list-clients -F '#{client_width}x#{client_height}') == "$1" ]]; }
+wait_until 10 client_is 70x20 || fail "the inner client did not shrink"
+tm send-keys -t e2e C-b C
+need=$(tmux -V | grep -q '^tmux 3\.2' && echo '82 x 27' || echo '80 x 25')
+wait_until 30 status_says "a client of at least $need is needed" ||
+  fail "no message of the small client: $(screen)"
+wait_until 30 popup_done || fail "tallypop-tmux did not finish for the small client"
+tm resize-window -t e2e -x 80 -y 25
+wait_until 10 client_is 80x25 || fail "the inner client did not grow again"
 
 # The pane under the popup closes while the calculator is up.
 other=$(ti split-window -P -F '#{pane_id}' -t "$target" cat) || fail "no second pane"

@@ -28,13 +28,24 @@ pc::RunResult RunToEnd(ProgramPc& p, const std::string& tail = "") {
   return p.pc.runUntilIdle();
 }
 
+// The host is told where the file was looked for: drive C:'s directory, then the data
+// directory when there is one (an empty one is no better).
 TEST(StartFailure, AMissingScreenImageIsNamedAndEndsTheProgram) {
-  ProgramPc p([](pc::MachineConfig& c) { c.dataDir.clear(); });
-  const pc::RunResult end = RunToEnd(p);
-  ASSERT_EQ(end.stop, pc::RunStop::EXITED);
-  EXPECT_NE(end.exitCode, 0);
-  EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "CALCSCRN.CLR Not Found - Program Terminated!");
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
+  const TempDir emptyData;
+  for (const bool withData : {false, true}) {
+    SCOPED_TRACE(withData);
+    ProgramPc p(
+        [&](pc::MachineConfig& c) { c.dataDir = withData ? emptyData.path().string() : ""; });
+    const pc::RunResult end = RunToEnd(p);
+    ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "CALCSCRN.CLR Not Found - Program Terminated!");
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
+    const std::string drive = p.drive.path().string();
+    EXPECT_EQ(p.pc.m.reportedFailure(),
+              "no CALCSCRN.CLR in " + drive +
+                  (withData ? " or " + emptyData.path().string() : std::string()));
+  }
 }
 
 // A damaged screen image ends the program before any window is drawn from it, with
@@ -48,6 +59,7 @@ TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
     const char* message;
+    const char* problem;  // what the host is told, after the file's path
   } cases[] = {
       {"slot 5 of 100 bytes",
        [&](const std::filesystem::path& file) {
@@ -56,17 +68,22 @@ TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
          bytes[23] = 0;
          std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
        },
-       "Error 3 - Program Terminated!"},
+       "Error 3 - Program Terminated!",
+       " gives picture 5 only 100 bytes where its rectangle needs 3120"},
       {"cut short",
        [&](const std::filesystem::path& file) {
          std::ofstream(file, std::ios::binary).write(shipped.data(), 5000);
        },
-       "Error 5 - Program Terminated!"},
+       "Error 5 - Program Terminated!",
+       " is 5000 bytes where this screen image needs at least 10710"},
+      {"empty", [](const std::filesystem::path& file) { std::ofstream{file}; },
+       "Error 5 - Program Terminated!", " is 0 bytes where a screen image needs at least 10392"},
       {"a FIFO", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0644); },
-       "Error 261 - Program Terminated!"},
+       "Error 261 - Program Terminated!",
+       " is not a regular file (a FIFO, a device or a link), where one is needed"},
       {"a directory",
        [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
-       "Error 261 - Program Terminated!"},
+       "Error 261 - Program Terminated!", " is a directory, where a regular file is needed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +95,7 @@ TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
     EXPECT_NE(end.exitCode, 0);
     EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), c.message);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
+    EXPECT_EQ(p.pc.m.reportedFailure(), (p.drive.path() / "CALCSCRN.CLR").string() + c.problem);
   }
 }
 

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/dos/dos_date_time.h"
 #include "pc/dos/drive_c.h"
@@ -25,6 +27,16 @@ namespace pc {
 class Machine;
 class Task;
 struct Regs;
+
+// Where a read of a DOS name on drive C: leads on the host, for a message to the
+// host's user: the file found (an absolute path; empty when none), what it is, and
+// the directories that were looked in.
+struct HostFileSource {
+  enum class Kind : uint8_t { MISSING, REGULAR, DIRECTORY, OTHER };
+  std::filesystem::path file;
+  Kind kind = Kind::MISSING;
+  std::vector<std::filesystem::path> searched;
+};
 
 // Drive numbers count from A: = 0.
 inline constexpr uint8_t DRIVE_C = 2;
@@ -56,6 +68,8 @@ class Dos {
   Far inDosAddress() const;
   uint8_t inDosCount() const;
   MemoryChain& memoryChain() { return chain_; }
+  // Where opening `dosName` for reading goes on the host (nothing is opened).
+  HostFileSource hostSourceOf(const std::string& dosName) const;
   // Fixes the date and time functions 2Ah and 2Ch answer; nullopt: the host's clock.
   void setFixedDateTime(std::optional<DosDateTime> when) { fixedDateTime_ = when; }
 

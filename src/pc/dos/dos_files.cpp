@@ -192,6 +192,29 @@ void Dos::createFile(Regs& r) {
   r.ax = handle;
 }
 
+HostFileSource Dos::hostSourceOf(const std::string& dosName) const {
+  HostFileSource source;
+  for (const std::filesystem::path& dir : driveC_.readDirectories()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    const std::filesystem::path normal = error ? dir : absolute.lexically_normal();
+    source.searched.push_back(normal.has_filename() ? normal : normal.parent_path());
+  }
+  const DosName name = ParseDosName(dosName);
+  if (name.error || DeviceByName(name.name) != DeviceKind::NONE) return source;
+  const std::optional<std::filesystem::path> path = driveC_.find(name.name, true);
+  if (!path) return source;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+  source.file = error ? *path : absolute.lexically_normal();
+  const std::filesystem::file_status status = std::filesystem::symlink_status(*path, error);
+  source.kind = error                                      ? HostFileSource::Kind::MISSING
+                : std::filesystem::is_regular_file(status) ? HostFileSource::Kind::REGULAR
+                : std::filesystem::is_directory(status)    ? HostFileSource::Kind::DIRECTORY
+                                                           : HostFileSource::Kind::OTHER;
+  return source;
+}
+
 void Dos::closeFile(Regs& r) {
   if (sftOf(r.bx) < 0) return fail(r, DOS_INVALID_HANDLE);
   closeHandle(currentPsp_, r.bx);

@@ -29,6 +29,12 @@ fs::path DriveC::createPath(const std::string& dosName) const {
   return root_ / dosName;
 }
 
+std::vector<fs::path> DriveC::readDirectories() const {
+  std::vector<fs::path> dirs{root_};
+  if (!dataDir_.empty()) dirs.push_back(dataDir_);
+  return dirs;
+}
+
 std::vector<DriveC::Entry> DriveC::list() const {
   std::error_code ec;
   struct Found {

@@ -25,6 +25,8 @@ class DriveC {
   // Where a file of that name is created: the existing host file, or the
   // upper-case name in drive C:'s directory.
   std::filesystem::path createPath(const std::string& dosName) const;
+  // The directories a read looks in, in order: drive C:'s, then the data directory.
+  std::vector<std::filesystem::path> readDirectories() const;
   // A file was deleted from drive C:'s directory. (A file DOS creates is named in
   // upper case, and such a name is found without the names read.)
   void deleted() { rootNames_.changed(); }
