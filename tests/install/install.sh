@@ -2,7 +2,8 @@
 # An install into a staging DESTDIR works from anywhere: the installed program,
 # started through a symbolic link from another folder, finds its data under
 # ../share/tallypop and opens the window. Uninstalling takes away every file the
-# install made, and only those.
+# install made, and only those, and each folder it made once that is empty, while the
+# folders that were there before stay.
 # usage: install.sh path/to/tallypop BUILD_DIR
 source "$(dirname "$0")/../e2e/common.bash"
 BUILD=$(readlink -f "${2:?usage: $0 path/to/tallypop BUILD_DIR}")
@@ -10,8 +11,9 @@ BUILD=$(readlink -f "${2:?usage: $0 path/to/tallypop BUILD_DIR}")
 ROOT=$WORK/root
 PREFIX=/opt/tallypop-test
 installed=$ROOT$PREFIX
+# As make install and make uninstall run them.
 install_tree() {
-  DESTDIR=$ROOT cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+  DESTDIR=$ROOT cmake -DPREFIX="$PREFIX" -P "$BUILD/install.cmake" >"$WORK/install.log" 2>&1 ||
     fail "install failed: $(cat "$WORK/install.log")"
 }
 uninstall_tree() {
@@ -47,9 +49,23 @@ wait_until 30 program_ended || fail "the installed program did not end on Esc"
 check_terminal_restored
 
 uninstall_tree
-left=$(find "$ROOT" ! -type d)
-[[ -z $left ]] || fail "uninstall left files behind: $left"
-[[ ! -e $installed/share/tallypop ]] || fail "uninstall left the data folder"
+[[ ! -e $ROOT ]] || fail "uninstall left behind what the install made: $(find "$ROOT")"
+
+# Installed twice, the second install finds the folders the first made; the uninstall
+# still takes them away.
+install_tree
+install_tree
+uninstall_tree
+[[ ! -e $ROOT ]] || fail "after two installs, uninstall left: $(find "$ROOT")"
+
+# Folders that were there before the install stay, even empty.
+mkdir -p "$installed/bin" "$installed/share/man/man1"
+install_tree
+uninstall_tree
+left=$(cd "$ROOT" && find . | sort | tr '\n' ' ')
+[[ $left == ". ./opt ./opt/tallypop-test ./opt/tallypop-test/bin ./opt/tallypop-test/share ./opt/tallypop-test/share/man ./opt/tallypop-test/share/man/man1 " ]] ||
+  fail "with bin and man1 there before, uninstall left: $left"
+rm -rf "$ROOT"
 
 # A file the install did not make survives an uninstall, and so does its folder.
 install_tree
