@@ -37,6 +37,10 @@ void MachineConsole::draw() {
   renderer_.render(screen_, rows);
 }
 
+void MachineConsole::present() {
+  if (!gone_) draw();
+}
+
 void MachineConsole::wait(uint64_t timeoutNs) {
   if (gone_ || endingSignal() != 0) {
     machine_.requestStop();

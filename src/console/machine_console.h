@@ -33,6 +33,7 @@ class MachineConsole : public pc::HostEvents {
   // How long a lone ESC waits for the rest of an escape sequence (about 30 ms).
   void setEscapeWait(std::chrono::milliseconds wait) { escapeWait_ = wait; }
   void wait(uint64_t timeoutNs) override;
+  void present() override;
   // Draws the machine's screen now (only the cells that changed).
   void draw();
   // The terminal hung up or reached the end of its input.

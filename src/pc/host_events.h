@@ -15,6 +15,9 @@ class HostEvents {
   // Blocks for at most timeoutNs (NO_TIMEOUT: without limit), or until host input
   // has been queued.
   virtual void wait(uint64_t timeoutNs) = 0;
+  // Called at every tick the machine runs, whether or not its program waits:
+  // what the program changed on the screen is shown now (only that).
+  virtual void present() {}
 };
 
 }  // namespace pc

@@ -18,6 +18,9 @@ namespace pc {
 
 namespace {
 constexpr uint32_t VIDEO_WINDOW = 0x8000;
+// The text pages of both adapters, B000:0000 to B800:7FFF.
+constexpr uint32_t VIDEO_TEXT_LINEAR = 0xB0000;
+constexpr uint32_t VIDEO_TEXT_BYTES = 0x10000;
 constexpr uint32_t ROM_LIMIT = 0xFFF0;
 // Real time: how far the machine may fall behind before it stops catching up.
 constexpr uint64_t MAX_TICKS_BEHIND = 8;
@@ -154,6 +157,8 @@ void Machine::sti() {
 }
 
 void Machine::deliverInterrupts() {
+  // Real time: the timer runs on while the program works without waiting.
+  if (clock_.mode() == TimeMode::REAL && clock_.nowNs() >= nextTickNs_) advanceTick();
   while (interruptsEnabled_) {
     for (InputSource* source : inputSources_) {
       if (!sourceReady(source)) continue;
@@ -234,6 +239,15 @@ void Machine::advanceTick() {
   ++ticks_;
   nextTickNs_ += pit_.tickPeriodNs();
   pic_.raise(0);
+  if (hostEvents_) hostEvents_->present();
+}
+
+uint32_t Machine::videoWrites() const {
+  constexpr uint32_t FIRST = VIDEO_TEXT_LINEAR >> Memory::WRITE_BLOCK_SHIFT;
+  constexpr uint32_t LAST = (VIDEO_TEXT_LINEAR + VIDEO_TEXT_BYTES - 1) >> Memory::WRITE_BLOCK_SHIFT;
+  uint32_t sum = 0;
+  for (uint32_t block = FIRST; block <= LAST; ++block) sum += memory_.writeCount(block);
+  return sum;
 }
 
 namespace {
@@ -394,8 +408,13 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   if (stopRequested_) return false;
   if (reason == HaltReason::INPUT && inputDeliverable()) return true;
   // While the task waits for input, the ticks no routine needs to see pass unseen
-  // and are caught up; the last tick of a counted run is delivered.
-  uint64_t skippable = reason == HaltReason::INPUT ? ticksSkippable() : 0;
+  // and are caught up; the last tick of a counted run is delivered. A program that
+  // changed the text page since it last waited is drawing (a clock, a poll loop
+  // that animates): it gets the next tick, so that one drawing on ticks sees each.
+  const uint32_t video = videoWrites();
+  const bool drawing = video != videoWritesSeen_;
+  videoWritesSeen_ = video;
+  uint64_t skippable = reason == HaltReason::INPUT && !drawing ? ticksSkippable() : 0;
   if (loop == Loop::TICKS) skippable = std::min(skippable, untilTick - ticks_ - 1);
   if (clock_.mode() == TimeMode::VIRTUAL) {
     // A watched host descriptor with data is input that has arrived.

@@ -218,6 +218,8 @@ class Machine {
   void deliverIrq(int irq);
   void invokeAsInterrupt(Far target, Regs& regs, const char* how, int vector = -1);
   void advanceTick();
+  // The write counts of the text pages, summed: changes when a program draws.
+  uint32_t videoWrites() const;
   void catchUpTicks(uint64_t count);
   void mapMemory();
 
@@ -240,6 +242,7 @@ class Machine {
   bool keyboardHeld_ = false;
   uint64_t keyboardHeldAt_ = 0;
   uint64_t nextTickNs_ = 0;
+  uint32_t videoWritesSeen_ = 0;
   uint16_t romNext_ = 0x1000;
   std::vector<uint16_t> romFree_;
   Task* resume_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/pseudo_terminal.h"
 #include "support/test_pc.h"
 
@@ -195,6 +196,45 @@ TEST(MachineConsole, WaitWithoutATimerEndsWhenAKeyArrives) {
   bridge.wait(pc::HostEvents::NO_TIMEOUT);
   bridge.pc.runUntilIdle();
   EXPECT_EQ(reader.text, "7");
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// A program that polls the keyboard (int 16h function 01h) instead of waiting,
+// and on every tick draws a new glyph in the top left corner (one of code page
+// 437's letters with accents, so that no control sequence contains it). The
+// machine never waits on the terminal, yet each drawing is in the terminal one
+// tick later.
+TEST(MachineConsole, APollingProgramThatDrawsOnTicksIsShownWithinATick) {
+  Bridge bridge;
+  constexpr pc::Far TICKS{pc::BDA_SEGMENT, pc::bda::TICK_COUNT};
+  std::vector<uint8_t> drawn;
+  bridge.pc.boot([&] {
+    pc::Machine& m = bridge.pc.m;
+    uint32_t last = m.memory().read32(TICKS);
+    for (;;) {
+      pc::Regs r;
+      r.setAh(0x01);
+      m.int86(0x16, r);
+      const uint32_t now = m.memory().read32(TICKS);
+      if (now == last) continue;
+      last = now;
+      drawn.push_back(uint8_t(0x80 + now % 16));
+      m.memory().write16(pc::Far{pc::COLOUR_TEXT_SEGMENT, 0}, uint16_t(0x0700 | drawn.back()));
+    }
+  });
+  bridge.pc.runTicks(2);
+  bridge.pty.output();
+  for (int tick = 0; tick < 20; ++tick) {
+    ASSERT_FALSE(drawn.empty());
+    const uint8_t glyph = drawn.back();
+    bridge.pc.runTicks(1);
+    EXPECT_NE(bridge.pty.output().find(Cp437ToUtf8(glyph)), std::string::npos) << "tick " << tick;
+  }
 }
 
 }  // namespace

@@ -183,3 +183,57 @@ TEST(TickCatchUp, ARuleGoesWithItsRoutinesBytes) {
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+// A program that polls the keyboard (int 16h function 01h) in a loop and, when
+// `draws` is set, writes the tick count into the text page whenever it changed:
+// `seen` collects the counts it drew, `looks` how often it ran between waits.
+struct TickPoller {
+  TickPoller(TestPc& t, bool draws) {
+    t.boot([this, &t, draws] {
+      uint32_t last = t.m.memory().read32(TICK_COUNT_AT);
+      for (;;) {
+        Regs r;
+        r.setAh(0x01);
+        t.m.int86(0x16, r);
+        ++looks;
+        const uint32_t now = t.m.memory().read32(TICK_COUNT_AT);
+        if (now == last) continue;
+        last = now;
+        if (!draws) continue;
+        seen.push_back(now);
+        t.m.memory().write16(Far{COLOUR_TEXT_SEGMENT, 0}, uint16_t(0x0700 | ('0' + now % 10)));
+      }
+    });
+  }
+  std::vector<uint32_t> seen;
+  uint64_t looks = 0;
+};
+
+// A poll loop that draws on ticks is not idle: every tick reaches it, one by one,
+// as it would on a PC. One that changed nothing sleeps through the ticks until
+// input comes.
+TEST(TickCatchUp, PollLoopThatDrawsGetsEveryTickOneThatChangedNothingSleeps) {
+  TestPc drawing;
+  TickPoller clock(drawing, true);
+  drawing.runTicks(2);
+  const uint32_t first = drawing.m.memory().read32(TICK_COUNT_AT);
+  drawing.runTicks(30);
+  ASSERT_GE(clock.seen.size(), 30u);
+  for (size_t i = 1; i < clock.seen.size(); ++i)
+    EXPECT_EQ(clock.seen[i], clock.seen[i - 1] + 1) << "tick " << i << " came alone";
+  EXPECT_EQ(clock.seen.back(), first + 30);
+
+  TestPc idle;
+  TickPoller quiet(idle, false);
+  idle.runTicks(2);
+  const uint64_t looks = quiet.looks;
+  idle.runTicks(1000);
+  EXPECT_LE(quiet.looks - looks, 4u) << "woken for ticks nobody needed";
+  EXPECT_EQ(idle.m.memory().read32(TICK_COUNT_AT), 1002u) << "and they were counted";
+}
+
+}  // namespace
+}  // namespace pc
