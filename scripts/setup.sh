@@ -1,13 +1,13 @@
 #!/bin/sh
 # Makes sure the Debian packages a make target needs are present:
-#   setup.sh run     the program: compiler, CMake, Boost.Context, libvterm
+#   setup.sh run     the program: compiler, CMake, Boost.Context, libvterm, nettle
 #   setup.sh bench   and Google Benchmark
 #   setup.sh deb     and the Debian packaging tools (dpkg-shlibdeps, file)
 #   setup.sh test    everything the tests use (GoogleTest, tmux, man, packaging)
 #   setup.sh clang   and clang
 # As root the missing ones are installed; otherwise the exact command is printed.
 set -eu
-run="g++ make cmake pkg-config libboost-context-dev libvterm-dev"
+run="g++ make cmake pkg-config libboost-context-dev libvterm-dev nettle-dev"
 deb="dpkg-dev file"
 case "${1:-test}" in
 run) packages="$run" ;;

@@ -1,5 +1,7 @@
 #include "kernel/disk_swap.h"
 
+#include <nettle/sha2.h>
+
 #include "kernel/swap_error.h"
 
 namespace kernel {
@@ -28,31 +30,48 @@ pc::Regs Checked(KernelCore& core, uint16_t ax, pc::Regs regs) {
   return regs;
 }
 
+SwapDigest DigestOfArea(KernelCore& core) {
+  const SwapState& swap = core.data.swap;
+  const auto area =
+      core.machine.memory().view(pc::Far{swap.start, 0}.linear(), uint32_t{swap.paragraphs} * 16);
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, area.size(), area.data());
+  SwapDigest digest{};
+  sha256_digest(&context, digest.size(), digest.data());
+  return digest;
+}
+
 void Transfer(KernelCore& core, SwapFile file, bool writing) {
   core.data.criticalErrorCode = 0;
-  pc::Regs open;
-  const pc::Far name = NameOf(core, file);
-  open.ds = name.seg;
-  open.dx = name.off;
-  open.cx = 0;
-  const uint16_t handle = Checked(core, writing ? 0x3C00 : 0x3D00, open).ax;
+  SwapFiles& files = core.data.swap.files;
+  if (!files.held) FatalSwapError(core);
+  pc::Regs start;
+  start.bx = file == SwapFile::FOREGROUND ? files.foregroundHandle : files.appHandle;
+  const uint16_t handle = start.bx;
+  start.cx = start.dx = 0;
+  Checked(core, 0x4200, start);
   const SwapState& swap = core.data.swap;
   const uint16_t blocks = swap.paragraphs / DISK_BLOCK_PARAGRAPHS;
   const uint16_t tail = uint16_t((swap.paragraphs - blocks * DISK_BLOCK_PARAGRAPHS) * 16);
   uint16_t segment = swap.start;
-  for (uint16_t i = 0; i <= blocks; ++i) {
+  // The blocks, the tail and, writing, a write of 0 bytes that ends the file.
+  const uint16_t moves = writing && tail != 0 ? blocks + 2 : blocks + 1;
+  for (uint16_t i = 0; i < moves; ++i) {
     pc::Regs move;
     move.bx = handle;
-    move.cx = i < blocks ? BLOCK_BYTES : tail;
+    move.cx = i < blocks ? BLOCK_BYTES : i == blocks ? tail : 0;
     move.ds = segment;
     move.dx = 0;
     const uint16_t asked = move.cx;
     if (Checked(core, writing ? 0x4000 : 0x3F00, move).ax != asked) FatalSwapError(core);
-    segment = uint16_t(segment + DISK_BLOCK_PARAGRAPHS);
+    if (i < blocks) segment = uint16_t(segment + DISK_BLOCK_PARAGRAPHS);
   }
-  pc::Regs close;
-  close.bx = handle;
-  Checked(core, 0x3E00, close);
+  SwapDigest& kept = file == SwapFile::FOREGROUND ? files.foregroundDigest : files.appDigest;
+  if (writing)
+    kept = DigestOfArea(core);
+  else if (DigestOfArea(core) != kept)
+    FatalSwapError(core);
 }
 
 }  // namespace
@@ -65,7 +84,27 @@ void ReadSwapFile(KernelCore& core, SwapFile file) {
   Transfer(core, file, false);
 }
 
+void CloseSwapFiles(KernelCore& core) {
+  SwapFiles& files = core.data.swap.files;
+  if (!files.held) return;
+  files.held = false;
+  // The handles are the resident program's, in its PSP.
+  const uint16_t current = Dos(core, 0x6200).bx;
+  pc::Regs own;
+  own.bx = core.psp();
+  Dos(core, 0x5000, own);
+  for (const uint16_t handle : {files.foregroundHandle, files.appHandle}) {
+    pc::Regs close;
+    close.bx = handle;
+    Dos(core, 0x3E00, close);
+  }
+  pc::Regs back;
+  back.bx = current;
+  Dos(core, 0x5000, back);
+}
+
 void DeleteSwapFiles(KernelCore& core) {
+  CloseSwapFiles(core);
   for (const SwapFile file : {SwapFile::FOREGROUND, SwapFile::APPLICATION}) {
     pc::Regs remove;
     const pc::Far name = NameOf(core, file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "kernel/disk_swap.h"
 #include "kernel/dos_call.h"
 #include "kernel/ems_swap.h"
 #include "kernel/mouse_handler.h"
@@ -189,6 +190,8 @@ void Kernel::UseDiskSwap(std::string_view directory, int16_t& status) {
     status = STATUS_DIRECTORY_TOO_LONG;
     return;
   }
+  KernelCore k = core();
+  CloseSwapFiles(k);  // those of an earlier choice
   const SwapFileChoice choice = ChooseSwapFiles(
       machine_, scratch(), directory, std::string_view(s.swapFileTag.data(), s.swapFileTag.size()),
       s.reuseSwapFiles);
@@ -200,6 +203,10 @@ void Kernel::UseDiskSwap(std::string_view directory, int16_t& status) {
   };
   store(s.foregroundSwapFile, choice.foreground);
   store(s.appSwapFile, choice.application);
+  SwapFiles& files = data().swap.files;
+  files.held = true;
+  files.foregroundHandle = choice.foregroundHandle;
+  files.appHandle = choice.applicationHandle;
   s.parking = ParkingMode::DISK;
 }
 

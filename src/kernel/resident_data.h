@@ -5,6 +5,7 @@
 // is parked, and every copy of the program has its own.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -43,6 +44,20 @@ struct ImageHeap {
   uint16_t allocatedParagraphs = 0;
 };
 
+inline constexpr size_t SWAP_DIGEST_BYTES = 32;  // SHA-256
+using SwapDigest = std::array<uint8_t, SWAP_DIGEST_BYTES>;
+
+// The swap files, held open "deny all" from their naming to the removal, and
+// a digest of what the kernel last wrote into each, so that a file changed
+// while it was parked fails its read.
+struct SwapFiles {
+  bool held = false;
+  uint16_t foregroundHandle = 0;
+  uint16_t appHandle = 0;
+  SwapDigest foregroundDigest{};
+  SwapDigest appDigest{};
+};
+
 // Where the parked part of the image lies and what holds it.
 struct SwapState {
   uint16_t start = 0;       // first segment of the swap area
@@ -51,6 +66,7 @@ struct SwapState {
   bool active = false;
   uint16_t emsHandle = 0;
   uint16_t emsPages = 0;  // P
+  SwapFiles files;
 };
 
 // The application's registers at its last GoToSleep call.

@@ -2,11 +2,14 @@
 
 #include "kernel/dos_call.h"
 
+#include <iterator>
+
 namespace kernel {
 
 namespace {
 
 constexpr uint16_t FILE_NOT_FOUND = 2;
+constexpr uint16_t FILE_EXISTS = 80;
 constexpr int LAST_NUMBER = 99;
 
 std::string BaseDirectory(pc::Machine& machine, pc::Far scratch, std::string_view directory) {
@@ -25,39 +28,53 @@ std::string BaseDirectory(pc::Machine& machine, pc::Far scratch, std::string_vie
   return base;
 }
 
-bool CreateAndClose(pc::Machine& machine, pc::Far name) {
-  pc::Regs create;
-  create.ds = name.seg;
-  create.dx = name.off;
-  create.cx = 0;
-  create = Dos(machine, 0x3C00, create);
-  if (create.carry()) return false;
+// Read and write, deny all: the open fails for a file that is not the user's
+// own private one (access denied) and for one another machine holds (sharing
+// violation), and while the handle is open nobody else opens the file.
+constexpr uint8_t HELD_OPEN = 0x12;
+constexpr uint16_t CREATE_NEW = 0x0010;  // fail if it exists, create if not
+
+bool Close(pc::Machine& machine, uint16_t handle) {
   pc::Regs close;
-  close.bx = create.ax;
+  close.bx = handle;
   return !Dos(machine, 0x3E00, close).carry();
 }
 
-// Tries one candidate; true when it is chosen, false to go on, with `failed`
-// set when a create or close failed (which ends the search).
-bool TryName(pc::Machine& machine, pc::Far name, bool reuse, bool& failed) {
+enum class Outcome : uint8_t { CHOSEN, NEXT, FAILED };
+
+// Tries one candidate; a chosen one leaves its handle in `handle`.
+Outcome TryName(pc::Machine& machine, pc::Far name, bool reuse, uint16_t& handle) {
   pc::Regs open;
   open.ds = name.seg;
   open.dx = name.off;
-  open = Dos(machine, 0x3D00, open);
+  open = Dos(machine, uint16_t(0x3D00 | HELD_OPEN), open);
   if (open.carry()) {
-    if (open.ax != FILE_NOT_FOUND) return false;
-    failed = !CreateAndClose(machine, name);
-    return !failed;
+    if (open.ax != FILE_NOT_FOUND) return Outcome::NEXT;
+    pc::Regs create;
+    create.bx = HELD_OPEN;
+    create.cx = 0;
+    create.dx = CREATE_NEW;
+    create.ds = name.seg;
+    create.si = name.off;
+    create = Dos(machine, 0x6C00, create);
+    // Made by someone else since the open looked: not ours to take.
+    if (create.carry()) return create.ax == FILE_EXISTS ? Outcome::NEXT : Outcome::FAILED;
+    handle = create.ax;
+    return Outcome::CHOSEN;
   }
-  pc::Regs close;
-  close.bx = open.ax;
-  if (Dos(machine, 0x3E00, close).carry()) {
-    failed = true;
-    return false;
+  if (!reuse) return Close(machine, open.ax) ? Outcome::NEXT : Outcome::FAILED;
+  // Reused: emptied by a write of 0 bytes at its start.
+  pc::Regs empty;
+  empty.bx = open.ax;
+  empty.cx = 0;
+  empty.ds = name.seg;
+  empty.dx = name.off;
+  if (Dos(machine, 0x4000, empty).carry()) {
+    Close(machine, open.ax);
+    return Outcome::FAILED;
   }
-  if (!reuse) return false;
-  failed = !CreateAndClose(machine, name);
-  return !failed;
+  handle = open.ax;
+  return Outcome::CHOSEN;
 }
 
 }  // namespace
@@ -66,23 +83,29 @@ SwapFileChoice ChooseSwapFiles(pc::Machine& machine, pc::Far scratch, std::strin
                                std::string_view tag, bool reuse) {
   SwapFileChoice choice;
   const std::string base = BaseDirectory(machine, scratch, directory) + std::string(tag);
-  std::string* slots[] = {&choice.foreground, &choice.application};
+  struct Slot {
+    std::string& name;
+    uint16_t& handle;
+  };
+  Slot slots[] = {{choice.foreground, choice.foregroundHandle},
+                  {choice.application, choice.applicationHandle}};
   int number = 0;
-  for (std::string* slot : slots) {
+  for (size_t i = 0; i < std::size(slots); ++i) {
     for (;; ++number) {
-      if (number > LAST_NUMBER) {
-        choice.status = 10;
-        return choice;
+      Outcome outcome = Outcome::FAILED;
+      if (number <= LAST_NUMBER) {
+        const std::string candidate = base + char('0' + number / 10) + char('0' + number % 10);
+        PutText(machine, scratch, candidate, '\0');
+        outcome = TryName(machine, scratch, reuse, slots[i].handle);
+        if (outcome == Outcome::CHOSEN) slots[i].name = candidate;
       }
-      const std::string candidate = base + char('0' + number / 10) + char('0' + number % 10);
-      PutText(machine, scratch, candidate, '\0');
-      bool failed = false;
-      if (TryName(machine, scratch, reuse, failed)) {
-        *slot = candidate;
+      if (outcome == Outcome::CHOSEN) {
         ++number;
         break;
       }
-      if (failed) {
+      if (outcome == Outcome::FAILED) {
+        // The first file is let go; it stays, empty.
+        if (i == 1) Close(machine, choice.foregroundHandle);
         choice.status = 10;
         return choice;
       }

@@ -1,7 +1,8 @@
 #!/bin/bash
-# A swap file, or the directory of both, taken away while TALLYPOP sleeps on disk:
-# the hot key ends the machine with the swap error, the terminal is given back, the
-# message is on standard error and the exit status is 1.
+# A swap file written over while TALLYPOP sleeps on disk: the hot key ends the
+# machine with the swap error, the terminal is given back, the message is on
+# standard error and the exit status is 1. The directory of both taken away: the
+# files are still held, and the calculator comes up as before.
 source "$(dirname "$0")/common.bash"
 
 screen_has() { [[ $(screen) == *"$1"* ]]; }
@@ -22,10 +23,11 @@ wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.'
   fail "TALLYPOP did not go to sleep"
 wait_until 10 screen_has 'C:\>' || fail "no prompt"
 [[ -f $WORK/C101 ]] || fail "no swap file C101 in the current directory"
-rm "$WORK/C101"
-expect_swap_error_end "the swap file was removed"
+# Random bytes of the file's size, written into the same file.
+head -c "$(stat -c %s "$WORK/C101")" /dev/urandom >"$WORK/C101"
+expect_swap_error_end "the swap file was written over"
 
-# The swap files' whole directory removed while TALLYPOP sleeps: the same end.
+# The swap files' whole directory removed while TALLYPOP sleeps: they are held.
 tm kill-server 2>/dev/null
 rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
 mkdir "$WORK/drive"
@@ -33,5 +35,13 @@ E2E_CWD=$WORK/drive start_program 80 25 disk
 wait_until 30 screen_has 'C:\>' || fail "no prompt in the directory to remove"
 [[ -f $WORK/drive/C101 ]] || fail "no swap file C101 in the directory to remove"
 rm -r "$WORK/drive"
-expect_swap_error_end "the swap directory was removed"
+tm send-keys -t e2e C-Space
+wait_until 30 window_complete || fail "no calculator after the swap directory was removed"
+press_escape
+wait_until 30 window_gone || fail "the calculator did not go back to sleep"
+wait_until 10 screen_has 'C:\>' || fail "no prompt after the pop-up"
+type_text "EXIT"
+tm send-keys -t e2e Enter
+wait_until 30 program_ended || fail "EXIT did not end the machine"
+[[ $(exit_status) == 0 ]] || fail "exit status $(exit_status) after EXIT"
 echo "PASS swap_failure"

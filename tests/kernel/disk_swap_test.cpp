@@ -1,11 +1,15 @@
 // The disk engine: the swap area written to and read from a swap file in
-// blocks of 61,440 bytes and one remainder, the busy indicator around it, and
-// a disk that fills ending the program with the swap message.
+// blocks of 61,440 bytes and one remainder, the busy indicator around it, a
+// disk that fills or a file changed while parked ending the program with the
+// swap message.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/busy_indicator.h"
@@ -15,15 +19,21 @@
 namespace kernel_test {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::vector<uint8_t> Pattern(uint32_t bytes, uint8_t seed) {
   std::vector<uint8_t> out(bytes);
   for (uint32_t i = 0; i < bytes; ++i) out[i] = uint8_t(seed + i * 13 + (i >> 8));
   return out;
 }
 
-void Name(std::array<char, kernel::SWAP_NAME_BYTES>& into, const char* name) {
-  into.fill(0);
-  std::strcpy(into.data(), name);
+// Chooses and holds the two swap files in drive C:'s directory, as the
+// application's UseDiskSwap does.
+void HoldSwapFiles(kernel::KernelEntries& entries) {
+  int16_t status = -1;
+  entries.SetSwapFileTag("C1");
+  entries.UseDiskSwap("", status);
+  ASSERT_EQ(status, 0);
 }
 
 // Inside a program: the area is a part of the program's own block.
@@ -37,24 +47,31 @@ TEST(DiskSwap, WritesWholeBlocksAndTheRemainderAndReadsThemBack) {
     SCOPED_TRACE(c.paragraphs);
     KernelPc k;
     std::vector<uint8_t> after;
+    uintmax_t written = 0;
     const auto image = Pattern(c.paragraphs * 16u, uint8_t(c.paragraphs));
-    k.Run([&](kernel::KernelEntries&, uint16_t ds) {
+    k.Run([&](kernel::KernelEntries& e, uint16_t ds) {
+      HoldSwapFiles(e);
       kernel::KernelCore core(k.pc.m, k.kernel.kernelSegment());
       core.data.swap.start = uint16_t(ds + 0x100);
       core.data.swap.paragraphs = c.paragraphs;
-      Name(core.data.settings.appSwapFile, "C:\\C101");
-      Name(core.data.settings.foregroundSwapFile, "C:\\C100");
       const uint32_t at = core.data.swap.start * 16u;
+      // A longer image first: the write of the real one ends the file after it.
       k.pc.memory().writeBlock(at, image);
+      core.data.swap.paragraphs = uint16_t(c.paragraphs + 7);
       kernel::WriteSwapFile(core, kernel::SwapFile::APPLICATION);
+      core.data.swap.paragraphs = c.paragraphs;
+      kernel::WriteSwapFile(core, kernel::SwapFile::APPLICATION);
+      written = std::filesystem::file_size(k.drive.path() / "C101");
       k.pc.memory().fill(at, c.paragraphs * 16u, 0xEE);
       kernel::ReadSwapFile(core, kernel::SwapFile::APPLICATION);
       after.resize(image.size());
       k.pc.memory().readBlock(at, after);
-      kernel::DeleteSwapFiles(core);  // C100 was never made: ignored
+      kernel::DeleteSwapFiles(core);
       return 0;
     });
+    EXPECT_EQ(written, c.fileBytes);
     EXPECT_EQ(after, image);
+    EXPECT_FALSE(std::filesystem::exists(k.drive.path() / "C100"));
     EXPECT_FALSE(std::filesystem::exists(k.drive.path() / "C101"));
   }
 }
@@ -62,11 +79,11 @@ TEST(DiskSwap, WritesWholeBlocksAndTheRemainderAndReadsThemBack) {
 TEST(DiskSwap, ADiskThatFillsEndsTheProgramWithTheSwapMessage) {
   KernelPc k([](pc::MachineConfig& c) { c.driveCQuotaBytes = 30000; });
   bool returned = false;
-  const pc::RunResult end = k.Run([&](kernel::KernelEntries&, uint16_t ds) {
+  const pc::RunResult end = k.Run([&](kernel::KernelEntries& e, uint16_t ds) {
+    HoldSwapFiles(e);
     kernel::KernelCore core(k.pc.m, k.kernel.kernelSegment());
     core.data.swap.start = ds;
     core.data.swap.paragraphs = 4000;
-    Name(core.data.settings.appSwapFile, "C:\\C101");
     kernel::WriteSwapFile(core, kernel::SwapFile::APPLICATION);
     returned = true;
     return 5;
@@ -77,18 +94,88 @@ TEST(DiskSwap, ADiskThatFillsEndsTheProgramWithTheSwapMessage) {
   ExpectSwapMessage(k.pc);
 }
 
-TEST(DiskSwap, AMissingFileEndsTheProgramToo) {
+TEST(DiskSwap, WithoutItsFilesATransferEndsTheProgramToo) {
   KernelPc k;
   const pc::RunResult end = k.Run([&](kernel::KernelEntries&, uint16_t ds) {
     kernel::KernelCore core(k.pc.m, k.kernel.kernelSegment());
     core.data.swap.start = ds;
     core.data.swap.paragraphs = 10;
-    Name(core.data.settings.foregroundSwapFile, "C:\\C100");
     kernel::ReadSwapFile(core, kernel::SwapFile::FOREGROUND);
     return 5;
   });
   EXPECT_EQ(end.exitCode, 0);
   ExpectSwapMessage(k.pc);
+}
+
+// What another program (or user) can do to a parked file: a read that would
+// bring back anything but what was written fails as a transfer, and nothing
+// of the file's content reaches the program. A file taken away from the
+// directory is still held, and its image comes back whole.
+TEST(DiskSwap, AFileChangedWhileParkedFailsItsReadAndOneTakenAwayIsStillHeld) {
+  constexpr uint16_t PARAGRAPHS = 4000;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+    bool fails;
+  };
+  const auto overwrite = [](std::function<void(std::string&)> change) {
+    return [change](const fs::path& file) {
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      change(bytes);
+      std::ofstream(file, std::ios::binary | std::ios::in) << bytes;  // the same file, in place
+    };
+  };
+  const Case cases[] = {
+      {"random bytes of the same size", overwrite([](std::string& b) {
+         std::mt19937 random(22);
+         for (char& c : b) c = char(random());
+       }),
+       true},
+      {"one byte changed", overwrite([](std::string& b) { b[40000] = char(b[40000] ^ 1); }), true},
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 1); }, true},
+      {"emptied", [](const fs::path& f) { fs::resize_file(f, 0); }, true},
+      {"bytes added at its end",
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "more"; },
+       false},
+      {"deleted", [](const fs::path& f) { fs::remove(f); }, false},
+      {"a directory in its place",
+       [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KernelPc k;
+    const auto image = Pattern(PARAGRAPHS * 16u, 7);
+    std::vector<uint8_t> after(image.size());
+    bool returned = false;
+    const pc::RunResult end = k.Run([&](kernel::KernelEntries& e, uint16_t ds) {
+      HoldSwapFiles(e);
+      kernel::KernelCore core(k.pc.m, k.kernel.kernelSegment());
+      core.data.swap.start = uint16_t(ds + 0x100);
+      core.data.swap.paragraphs = PARAGRAPHS;
+      const uint32_t at = core.data.swap.start * 16u;
+      k.pc.memory().writeBlock(at, image);
+      kernel::WriteSwapFile(core, kernel::SwapFile::APPLICATION);
+      c.spoil(k.drive.path() / "C101");
+      kernel::ReadSwapFile(core, kernel::SwapFile::APPLICATION);
+      k.pc.memory().readBlock(at, after);
+      returned = true;
+      return 5;
+    });
+    ASSERT_EQ(end.stop, pc::RunStop::EXITED);
+    EXPECT_EQ(returned, !c.fails);
+    if (c.fails) {
+      EXPECT_EQ(end.exitCode, 0);
+      ExpectSwapMessage(k.pc);
+    } else {
+      EXPECT_EQ(end.exitCode, 5);
+      EXPECT_EQ(after, image);
+    }
+  }
 }
 
 TEST(BusyIndicator, BlinksTheFirstCellInTextModesOnly) {

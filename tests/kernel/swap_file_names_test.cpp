@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include "kernel/kernel_fixture.h"
@@ -18,8 +23,17 @@ std::string Text(const std::array<char, kernel::SWAP_NAME_BYTES>& name) {
   return std::string(name.data(), strnlen(name.data(), name.size()));
 }
 
-void Touch(const fs::path& file, const std::string& content = "old") {
+// A file as the user's programs leave it (0644 under the usual umask), or as
+// a swap file of an earlier run was left (0600).
+void Touch(const fs::path& file, const std::string& content = "old", mode_t mode = 0644) {
   std::ofstream(file, std::ios::binary) << content;
+  chmod(file.c_str(), mode);
+}
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(lstat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 07777;
 }
 
 struct Outcome {
@@ -58,8 +72,8 @@ TEST(UseDiskSwap, AnEmptyDirectoryTakesTheCurrentOneAndCreatesBothFiles) {
 TEST(UseDiskSwap, ExistingFilesAreTruncatedWithReuseAndPassedOverWithout) {
   {
     KernelPc k;
-    Touch(k.drive.path() / "C100");
-    Touch(k.drive.path() / "C101");
+    Touch(k.drive.path() / "C100", "old", 0600);
+    Touch(k.drive.path() / "C101", "old", 0600);
     const Outcome out = UseDisk(k, "C:\\", true);
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.foreground, "C:\\C100");
@@ -67,13 +81,88 @@ TEST(UseDiskSwap, ExistingFilesAreTruncatedWithReuseAndPassedOverWithout) {
     EXPECT_EQ(fs::file_size(k.drive.path() / "C100"), 0u);
   }
   KernelPc k;
-  Touch(k.drive.path() / "C100");
-  Touch(k.drive.path() / "C102");
+  Touch(k.drive.path() / "C100", "old", 0600);
+  Touch(k.drive.path() / "C102", "old", 0600);
   const Outcome out = UseDisk(k, "C:", false);
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(out.foreground, "C:\\C101");
   EXPECT_EQ(out.application, "C:\\C103");
   EXPECT_EQ(fs::file_size(k.drive.path() / "C100"), 3u) << "left alone";
+}
+
+// The files hold the screen under the calculator and its whole state: only
+// the user may read them, whatever the umask lets through.
+TEST(UseDiskSwap, TheFilesAreTheUsersAlone) {
+  KernelPc k;
+  const mode_t umaskWas = umask(0);
+  const Outcome out = UseDisk(k, "", true);
+  umask(umaskWas);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(ModeOf(k.drive.path() / "C100"), 0600u);
+  EXPECT_EQ(ModeOf(k.drive.path() / "C101"), 0600u);
+}
+
+// With reuse allowed, a name is reused only when it is the user's own
+// private regular file; anything else planted there is passed over, left as
+// it was, and the next numbers are taken.
+TEST(UseDiskSwap, ReuseTakesOnlyTheUsersOwnPrivateFiles) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& drive, const fs::path& outside)> plant;
+    bool reused;
+    bool needsRoot = false;
+  };
+  const Case cases[] = {
+      {"the user's own, 0600", [](auto& d, auto&) { Touch(d / "C100", "old", 0600); }, true},
+      {"readable by all, 0644", [](auto& d, auto&) { Touch(d / "C100", "old", 0644); }, false},
+      {"writable by all, 0666", [](auto& d, auto&) { Touch(d / "C100", "old", 0666); }, false},
+      {"a link to a private file",
+       [](auto& d, auto& o) {
+         Touch(o / "private", "old", 0600);
+         fs::create_symlink(o / "private", d / "C100");
+       },
+       false},
+      {"a link to nowhere", [](auto& d, auto& o) { fs::create_symlink(o / "none", d / "C100"); },
+       false},
+      {"a second name of a private file",
+       [](auto& d, auto& o) {
+         Touch(o / "private", "old", 0600);
+         fs::create_hard_link(o / "private", d / "C100");
+       },
+       false},
+      {"a directory", [](auto& d, auto&) { fs::create_directory(d / "C100"); }, false},
+      {"another user's, 0600",
+       [](auto& d, auto&) {
+         Touch(d / "C100", "old", 0600);
+         ASSERT_EQ(chown((d / "C100").c_str(), 65534, 65534), 0);
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      std::cout << "skipped (a file of another user needs root): " << c.what << "\n";
+      continue;
+    }
+    KernelPc k;
+    support::TempDir outside;
+    c.plant(k.drive.path(), outside.path());
+    const Outcome out = UseDisk(k, "", true);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(out.foreground, c.reused ? "C:\\C100" : "C:\\C101");
+    EXPECT_EQ(out.application, c.reused ? "C:\\C101" : "C:\\C102");
+    for (const char* name : {"C101", "C102"}) {
+      if (fs::exists(k.drive.path() / name)) {
+        EXPECT_EQ(ModeOf(k.drive.path() / name), 0600u);
+      }
+    }
+    if (fs::exists(outside.path() / "private")) {
+      EXPECT_EQ(fs::file_size(outside.path() / "private"), 3u) << "nothing written through it";
+    }
+    if (!c.reused && fs::is_regular_file(fs::symlink_status(k.drive.path() / "C100"))) {
+      EXPECT_EQ(fs::file_size(k.drive.path() / "C100"), 3u) << "left alone";
+    }
+  }
 }
 
 TEST(UseDiskSwap, AllHundredNamesTakenWithoutReuseGivesTen) {

@@ -1,7 +1,7 @@
 // What each side of a pop-up keeps: the interrupted program's vectors and the
 // application's own come back to each, the byte at 0000:0504 is left to
-// whoever wrote it last, and a disk that fills while the calculator goes
-// back to sleep ends in the swap error.
+// whoever wrote it last, and a swap file written over while the calculator
+// is open ends in the swap error.
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST(ResidentVectors, SwapFilesHoldTheSwapArea) {
   EXPECT_EQ(std::filesystem::file_size(c101), image);
 }
 
-TEST(ResidentVectors, ADiskThatFillsDuringTheReturnEndsInTheSwapError) {
-  ResidentPc r([](pc::MachineConfig& c) { c.driveCQuotaBytes = 400000; });
+TEST(ResidentVectors, ASwapFileSpoiledDuringThePopUpEndsInTheSwapError) {
+  ResidentPc r;
   r.BootHost([&](HostIo& io) {
     io.Run("TALLYPOP", " DISK");
     for (;;) io.ReadLine();
@@ -85,10 +85,11 @@ TEST(ResidentVectors, ADiskThatFillsDuringTheReturnEndsInTheSwapError) {
   const pc::Far kernelKeyboard = r.pc.m.vector(0x09);
   r.HotKey();
   ASSERT_TRUE(r.CalculatorShown());
-  // Something fills the disk while the calculator is open: only 1,000 bytes
-  // stay free besides the interrupted program's swap file.
-  std::ofstream(r.drive.path() / "BIG", std::ios::binary)
-      << std::string(400000 - std::filesystem::file_size(r.drive.path() / "C100") - 1000, 'x');
+  // Something writes over the interrupted program's memory in its file while
+  // the calculator is open: the return's read of it fails.
+  const std::filesystem::path file = r.drive.path() / "C100";
+  std::ofstream(file, std::ios::binary | std::ios::in)
+      << std::string(std::filesystem::file_size(file), 'x');
   r.Esc();
   std::string screen;
   for (int row = 1; row <= 25; ++row) screen += r.pc.rowText(row) + "\n";

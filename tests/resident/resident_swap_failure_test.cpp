@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "pc/ems.h"
 #include "resident/resident_machine.h"
@@ -17,25 +19,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The content of a parked file changed in place, the issue a user's program
+// (or another copy's) could cause: the read fails as a transfer.
+void Rewrite(const fs::path& file, const std::function<void(std::string&)>& change) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  change(bytes);
+  std::ofstream(file, std::ios::binary | std::ios::in) << bytes;
+}
+
 TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> spoil;
   };
   const Case cases[] = {
-      {"the calculator's file deleted", [](const fs::path& c) { fs::remove(c / "C101"); }},
-      {"the calculator's file a directory",
+      {"the calculator's file random bytes of its size",
        [](const fs::path& c) {
-         fs::remove(c / "C101");
-         fs::create_directory(c / "C101");
+         Rewrite(c / "C101", [](std::string& b) {
+           std::mt19937 random(2);
+           for (char& byte : b) byte = char(random());
+         });
        }},
+      {"a byte of the calculator's file changed",
+       [](const fs::path& c) { Rewrite(c / "C101", [](std::string& b) { b[100] ^= 0x40; }); }},
       {"the calculator's file cut short",
        [](const fs::path& c) { fs::resize_file(c / "C101", fs::file_size(c / "C101") / 2); }},
-      {"the program's file a directory",
-       [](const fs::path& c) {
-         fs::remove(c / "C100");
-         fs::create_directory(c / "C100");
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,10 +64,56 @@ TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
   }
 }
 
-// The swap files' directory itself goes wrong: between going to sleep and the
-// next pop-up, or while the calculator is open and its return is to come. The
-// drive quota stands for a small disk: it keeps room for the swap files only.
-TEST(ResidentSwapFailure, TheSwapDirectoryGoneOrFullEndsInTheSwapError) {
+// The files stay open from their naming to the removal: one taken away from
+// the directory, or the directory itself, still holds the calculator, which
+// comes up as it was left.
+TEST(ResidentSwapFailure, ASwapFileTakenAwayWhileAsleepStillHoldsTheCalculator) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> takeAway;
+  };
+  const Case cases[] = {
+      {"the calculator's file deleted", [](const fs::path& c) { fs::remove(c / "C101"); }},
+      {"a directory in place of each",
+       [](const fs::path& c) {
+         for (const char* name : {"C100", "C101"}) {
+           fs::remove(c / name);
+           fs::create_directory(c / name);
+         }
+       }},
+      {"the files made read-only",
+       [](const fs::path& c) {
+         for (const char* name : {"C100", "C101"})
+           fs::permissions(c / name, fs::perms::owner_read, fs::perm_options::replace);
+       }},
+      {"the directory removed", [](const fs::path& c) { fs::remove_all(c); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResidentMachine r;
+    r.Boot("DISK");
+    r.HotKey();
+    ASSERT_TRUE(r.CalculatorShown());
+    r.Keys("12");
+    r.Esc();
+    c.takeAway(r.drive.path());
+    for (int i = 0; i < 2; ++i) {
+      r.HotKey();
+      ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+      EXPECT_EQ(r.Display(), "                       12") << "the state came back";
+      r.Esc();
+      EXPECT_TRUE(r.Shows("C:\\>")) << r.Screen();
+    }
+    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+    std::error_code ignored;
+    fs::remove_all(r.drive.path(), ignored);
+  }
+}
+
+// The disk fills between going to sleep and the first pop-up, which finds no
+// room for the interrupted program's memory. The drive quota stands for a
+// small disk: it keeps room for the swap files only.
+TEST(ResidentSwapFailure, ADiskFullAtTheFirstPopUpEndsInTheSwapError) {
   constexpr uint64_t QUOTA = 400000;
   constexpr uint64_t LEFT_FREE = 1000;  // less than either swap file
   struct Case {
@@ -66,27 +121,12 @@ TEST(ResidentSwapFailure, TheSwapDirectoryGoneOrFullEndsInTheSwapError) {
     bool whileOpen;  // spoiled with the calculator open, found by the return
     std::function<void(const fs::path&)> spoil;
   };
-  const auto removed = [](const fs::path& c) { fs::remove_all(c); };
   const auto filled = [](const fs::path& c) {
     uint64_t used = 0;
     for (const fs::directory_entry& file : fs::directory_iterator(c)) used += file.file_size();
     std::ofstream(c / "BIG", std::ios::binary) << std::string(QUOTA - used - LEFT_FREE, 'x');
   };
   const Case cases[] = {
-      {"the directory removed", false, removed},
-      {"the directory removed while open", true, removed},
-      {"the directory a file now", false,
-       [](const fs::path& c) {
-         fs::remove_all(c);
-         std::ofstream(c) << "not a directory";
-       }},
-      {"the swap files read-only", false,
-       [](const fs::path& c) {
-         for (const char* name : {"C100", "C101"})
-           fs::permissions(
-               c / name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-               fs::perm_options::remove);
-       }},
       {"the disk filled", false, filled},
   };
   for (const Case& c : cases) {

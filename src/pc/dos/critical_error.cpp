@@ -47,6 +47,10 @@ uint16_t dosErrorOf(int error) {
     case EMFILE:
     case ENFILE:
       return DOS_TOO_MANY_OPEN_FILES;
+    case EWOULDBLOCK:
+      return DOS_SHARING_VIOLATION;
+    case EEXIST:
+      return DOS_FILE_EXISTS;
     default:
       return DOS_ACCESS_DENIED;
   }

@@ -143,6 +143,10 @@ class Dos {
   void openStandardHandles();
   void createFile(Regs& r);
   void openFile(Regs& r);
+  void extendedOpen(Regs& r);
+  // Opens an existing disk file of drive C: with an open mode (access and
+  // sharing) and gives it a handle; carry and the error on failure.
+  void openDiskFile(Regs& r, const std::string& dosName, uint8_t mode);
   void closeFile(Regs& r);
   void readFile(Regs& r);
   void writeFile(Regs& r);

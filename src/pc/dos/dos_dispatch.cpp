@@ -27,7 +27,7 @@ const Dos::HandlerEntry Dos::HANDLERS[] = {
     {0x4D, &Dos::getReturnCode},    {0x4E, &Dos::findFirst},
     {0x4F, &Dos::findNext},         {0x50, &Dos::setPsp},
     {0x51, &Dos::getPsp},           {0x52, &Dos::listOfLists},
-    {0x62, &Dos::getPsp},
+    {0x62, &Dos::getPsp},           {0x6C, &Dos::extendedOpen},
 };
 const size_t Dos::HANDLER_COUNT = std::size(Dos::HANDLERS);
 

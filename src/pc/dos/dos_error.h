@@ -20,6 +20,8 @@ inline constexpr uint16_t DOS_INVALID_ACCESS = 12;
 inline constexpr uint16_t DOS_INVALID_DRIVE = 15;
 inline constexpr uint16_t DOS_NO_MORE_FILES = 18;
 inline constexpr uint16_t DOS_SEEK_ERROR = 25;
+inline constexpr uint16_t DOS_SHARING_VIOLATION = 32;
+inline constexpr uint16_t DOS_FILE_EXISTS = 80;
 inline constexpr uint16_t DOS_FAIL_ON_INT24 = 83;
 
 inline constexpr uint8_t CRITICAL_WRITE_PROTECT = 0x00;

@@ -13,6 +13,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_error.h"
 #include "pc/dos/dos_layout.h"
+#include "pc/dos/file_sharing.h"
 #include "pc/dos/psp.h"
 #include "pc/machine.h"
 
@@ -117,7 +118,8 @@ void Dos::openStandardHandles() {
 
 void Dos::openFile(Regs& r) {
   const uint8_t access = r.al() & 0x07;
-  if (access > ACCESS_READ_WRITE) return fail(r, DOS_INVALID_ACCESS);
+  if (access > ACCESS_READ_WRITE || SharingOf(r.al()) > SHARE_DENY_NONE)
+    return fail(r, DOS_INVALID_ACCESS);
   const std::optional<std::string> text = readAsciiz(Far{r.ds, r.dx}, NAME_TEXT_MAX);
   if (!text) return fail(r, DOS_PATH_NOT_FOUND);
   const DosName name = ParseDosName(*text);
@@ -132,13 +134,18 @@ void Dos::openFile(Regs& r) {
     const uint16_t handle = newHandle(device, -1, access, error);
     return error ? fail(r, error) : void(r.ax = handle);
   }
+  openDiskFile(r, name.name, r.al());
+}
+
+void Dos::openDiskFile(Regs& r, const std::string& dosName, uint8_t mode) {
+  const uint8_t access = mode & 0x07;
   // Reads of a name drive C: lacks come from the data directory.
-  const std::optional<std::filesystem::path> path = driveC_.find(name.name, access == ACCESS_READ);
+  const std::optional<std::filesystem::path> path = driveC_.find(dosName, access == ACCESS_READ);
   if (!path) return fail(r, DOS_FILE_NOT_FOUND);
   int fd = -1;
   // Without waiting: opening a FIFO would otherwise block until it has a writer
   // (or, for writing, fail as "no device" when it has no reader).
-  error = hostOperation(false, [&] {
+  uint16_t error = hostOperation(false, [&] {
     fd = ::open(path->c_str(), openFlags(access) | HOST_FLAGS | O_NONBLOCK);
     if (fd < 0 && errno == ENXIO) {
       struct stat other {};
@@ -153,10 +160,57 @@ void Dos::openFile(Regs& r) {
     ::close(fd);
     return fail(r, DOS_ACCESS_DENIED);
   }
+  if (const int shared = ShareOpenedFile(fd, SharingOf(mode)); shared != 0) {
+    ::close(fd);
+    return fail(r, shared == EWOULDBLOCK ? DOS_SHARING_VIOLATION : DOS_ACCESS_DENIED);
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const uint16_t handle = newHandle(DeviceKind::NONE, fd, access, error);
   if (error) return fail(r, error);
   r.ax = handle;
+}
+
+void Dos::extendedOpen(Regs& r) {
+  // Of the actions, those a program needs: an existing file fails or opens,
+  // a missing one fails or is created.
+  constexpr uint8_t EXISTING_FAILS = 0x00, EXISTING_OPENS = 0x01;
+  constexpr uint8_t MISSING_FAILS = 0x00, MISSING_CREATED = 0x10;
+  constexpr uint16_t OPENED = 1, CREATED = 2;
+  const uint8_t mode = r.bl();
+  const uint8_t access = mode & 0x07;
+  const uint8_t existing = r.dl() & 0x0F, missing = r.dl() & 0xF0;
+  if (r.al() != 0 || existing > EXISTING_OPENS || missing > MISSING_CREATED)
+    return fail(r, DOS_INVALID_FUNCTION);
+  if (access > ACCESS_READ_WRITE || SharingOf(mode) > SHARE_DENY_NONE)
+    return fail(r, DOS_INVALID_ACCESS);
+  if (r.cx & ATTRIBUTE_VOLUME_OR_DIRECTORY) return fail(r, DOS_ACCESS_DENIED);
+  const std::optional<std::string> text = readAsciiz(Far{r.ds, r.si}, NAME_TEXT_MAX);
+  if (!text) return fail(r, DOS_PATH_NOT_FOUND);
+  const DosName name = ParseDosName(*text);
+  if (name.error) return fail(r, name.error);
+  // Devices are opened, never made; the program uses the plain open for them.
+  if (DeviceByName(name.name) != DeviceKind::NONE) return fail(r, DOS_ACCESS_DENIED);
+  if (driveC_.find(name.name, false)) {
+    if (existing == EXISTING_FAILS) return fail(r, DOS_FILE_EXISTS);
+    openDiskFile(r, name.name, mode);
+    if (!r.carry()) r.cx = OPENED;
+    return;
+  }
+  if (missing == MISSING_FAILS) return fail(r, DOS_FILE_NOT_FOUND);
+  if (!handleFree()) return fail(r, DOS_TOO_MANY_OPEN_FILES);
+  const std::filesystem::path path = driveC_.createPath(name.name);
+  const bool readOnly = (r.cx & ATTRIBUTE_READ_ONLY) != 0;
+  int fd = -1;
+  uint16_t error = hostOperation(true, [&] {
+    if (SharingOf(mode) == SHARE_DENY_ALL) return CreateHeldFile(path.c_str(), O_RDWR, fd);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | HOST_FLAGS, readOnly ? 0444 : 0644);
+    return fd < 0 ? errno : 0;
+  });
+  if (error) return fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
+  const uint16_t handle = newHandle(DeviceKind::NONE, fd, access, error);
+  if (error) return fail(r, error);
+  r.ax = handle;
+  r.cx = CREATED;
 }
 
 void Dos::createFile(Regs& r) {
@@ -183,8 +237,15 @@ void Dos::createFile(Regs& r) {
   const mode_t mode = (r.cx & ATTRIBUTE_READ_ONLY) ? 0444 : 0644;
   int fd = -1;
   error = hostOperation(true, [&] {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | HOST_FLAGS, mode);
-    return fd < 0 ? errno : 0;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | HOST_FLAGS, mode);
+    if (fd < 0) return errno;
+    // A file another open holds "deny all" is not emptied.
+    const int held = CheckNotHeld(fd);
+    if (held == 0 && ::ftruncate(fd, 0) == 0) return 0;
+    const int failed = held ? held : errno;
+    ::close(fd);
+    fd = -1;
+    return failed;
   });
   if (error) return fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
   const uint16_t handle = newHandle(DeviceKind::NONE, fd, ACCESS_READ_WRITE, error);
@@ -306,8 +367,16 @@ void Dos::deleteFile(Regs& r) {
   struct stat st {};
   if (lstat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
     return fail(r, DOS_ACCESS_DENIED);
-  const uint16_t error =
-      hostOperation(true, [&] { return ::unlink(path->c_str()) == 0 ? 0 : errno; });
+  const uint16_t error = hostOperation(true, [&] {
+    // A file another open holds "deny all" stays. One that cannot be opened to
+    // look can hold no lock of a program that opened it.
+    if (const int fd = ::open(path->c_str(), O_RDONLY | HOST_FLAGS | O_NONBLOCK); fd >= 0) {
+      const int held = CheckNotHeld(fd);
+      ::close(fd);
+      if (held) return held;
+    }
+    return ::unlink(path->c_str()) == 0 ? 0 : errno;
+  });
   if (error) return fail(r, error == HOST_IGNORED ? DOS_FAIL_ON_INT24 : error);
   driveC_.deleted();
 }
