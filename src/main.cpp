@@ -57,15 +57,17 @@ struct Options {
   bool mono = false;
   bool machine = false;  // boot to the command interpreter instead of the calculator
   bool pcPointer = false;
-  bool remove = false;  // ask the resident copy that runs this command to leave memory
+  bool remove = false;     // ask the resident copy that runs this command to leave memory
+  bool quick = false;      // the window opens and closes without its animation's pauses
   std::string lpt1;
   std::string tail;
   std::vector<std::string> command;  // after "--": a host command run under the bridge
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--lpt1 PATH] [--machine] [--pc-pointer] [EMS | DISK | DOS]\n"
-         "       tallypop [--mono] [--lpt1 PATH] EMS | DISK | DOS -- COMMAND [ARG...]\n"
+  out << "usage: tallypop [--mono] [--quick] [--lpt1 PATH] [--pc-pointer]\n"
+         "       tallypop [OPTION...] --machine | EMS | DISK | DOS\n"
+         "       tallypop [OPTION...] EMS | DISK | DOS -- COMMAND [ARG...]\n"
          "       tallypop --remove\n"
          "       tallypop --help | --version\n";
 }
@@ -81,6 +83,7 @@ void PrintHelp(std::ostream& out) {
          "  --machine     boot the machine to its command interpreter (EXIT ends it)\n"
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
          "  --pc-pointer  paint the PC's own mouse pointer too, beside the terminal's\n"
+         "  --quick       open and close the window at once, without its animation\n"
          "  EMS, DISK, DOS  stay resident (any case): the machine boots to its prompt\n"
          "                with TALLYPOP asleep, parked in expanded memory, in swap files\n"
          "                or in conventional memory; Right Shift + SpaceBar (Ctrl+Space)\n"
@@ -121,6 +124,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.pcPointer = true;
     } else if (arg == "--remove") {
       options.remove = true;
+    } else if (arg == "--quick") {
+      options.quick = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -253,8 +258,10 @@ int RunCalculator(const Options& options) {
     }
   }
   console::ResidentSocket* serving = service ? &*service : nullptr;
+  lifecycle::ProgramSettings settings;
+  settings.quickWindow = options.quick;
   pc::Machine machine(config);
-  lifecycle::RegisterTallypop(machine);
+  lifecycle::RegisterTallypop(machine, settings);
   shell::RegisterMachinePrograms(machine);
   console::RegisterHostProgram(machine, commandEnv, serving);
   if (bridged) {

@@ -30,6 +30,7 @@ struct OuterState {
   engine::FixedText<32> SavedStatusText, SavedHistoryUpper, SavedHistoryLower;
   engine::FixedText<16> ScreenImageName;
   bool StartFileError;
+  bool QuickWindow;  // the window's animation draws its stages without pauses
 };
 
 struct ProgramState {

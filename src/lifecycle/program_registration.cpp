@@ -15,4 +15,11 @@ void RegisterTallypop(pc::Machine& machine, RunCalculator run) {
   });
 }
 
+void RegisterTallypop(pc::Machine& machine, const ProgramSettings& settings) {
+  RegisterTallypop(machine, [settings](Tallypop& calculator) {
+    calculator.Use(settings);
+    return calculator.Run();
+  });
+}
+
 }  // namespace lifecycle

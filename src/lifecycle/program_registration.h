@@ -18,4 +18,7 @@ void RegisterTallypop(
     pc::Machine& machine,
     RunCalculator run = [](Tallypop& calculator) { return calculator.Run(); });
 
+// Every copy started in the machine uses `settings`.
+void RegisterTallypop(pc::Machine& machine, const ProgramSettings& settings);
+
 }  // namespace lifecycle

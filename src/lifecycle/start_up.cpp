@@ -35,6 +35,7 @@ void Tallypop::StartUp() {
   o.HostVideoMode = 57;
   o.WakeReason = 1;
   engine::InitCalcState(state_.calc);
+  o.QuickWindow = settings_.quickWindow;
 
   if (!GiveBackMemory()) NotEnoughMemory();
   kernel_.SetKernelScreenArea(0);

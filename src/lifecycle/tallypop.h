@@ -12,6 +12,7 @@
 #include "engine/device_keypad_io.h"
 #include "kernel/kernel_entries.h"
 #include "lifecycle/program_image.h"
+#include "lifecycle/program_settings.h"
 #include "lifecycle/step_log.h"
 #include "pc/machine.h"
 #include "protocol/resident.h"
@@ -37,6 +38,8 @@ class Tallypop {
   Tallypop(const Tallypop&) = delete;
   Tallypop& operator=(const Tallypop&) = delete;
 
+  // What the host asks of this copy; before Run().
+  void Use(const ProgramSettings& settings) { settings_ = settings; }
   int Run();
 
   engine::CalcState& calc() { return state_.calc; }
@@ -73,6 +76,7 @@ class Tallypop {
   void OpenWindow();
   void CloseWindow();
   void DrawWindow(int16_t window);
+  void AnimationPause(int16_t ticks);
   void ShadeColumns(int16_t fromRow, int16_t toRow, int16_t fromCol, int16_t toCol);
   void ShadeCell(int16_t row, int16_t col);
   // `problem`: which file broke which rule, in words, for the host to report once
@@ -92,6 +96,7 @@ class Tallypop {
   StepLog log_;
   engine::DeviceKeypadIo keypadIo_;
   engine::Calculator calculator_;
+  ProgramSettings settings_;
 };
 
 }  // namespace lifecycle

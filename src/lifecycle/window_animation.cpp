@@ -1,5 +1,6 @@
 // The window's opening and closing animation: the five stages of the screen
-// image one after another, each with its shadow and its pause. The stages show
+// image one after another, each with its shadow and its pause (none for a
+// quick window, which ends with the same pictures at once). The stages show
 // the hints of the resident calculator; one that runs once lays the store's
 // slots 6 and 7, when there, over them, so that every hint is true.
 #include "lifecycle/run_once_hints.h"
@@ -79,15 +80,19 @@ void Tallypop::ShadeCell(int16_t row, int16_t col) {
   devices_.screen().PaintAttribute(0, row, col, shade, 1);
 }
 
+void Tallypop::AnimationPause(int16_t ticks) {
+  if (!state_.outer.QuickWindow) devices_.tone().WaitTicks(ticks);
+}
+
 void Tallypop::OpenWindow() {
   for (int16_t window = 1; window <= 5; ++window) {
     DrawWindow(window);
     const Stage& stage = OPENING[window];
     ShadeColumns(2, 24, stage.sideFrom, stage.sideTo);
     ShadeColumns(25, 25, stage.bottomFrom, stage.bottomTo);
-    devices_.tone().WaitTicks(stage.ticks);
+    AnimationPause(stage.ticks);
   }
-  devices_.tone().WaitTicks(OPENED_TICKS);
+  AnimationPause(OPENED_TICKS);
 }
 
 void Tallypop::CloseWindow() {
@@ -106,7 +111,7 @@ void Tallypop::CloseWindow() {
                                     o.ScreenColumns, segmentAt(stage.stripPara), 0);
     DrawWindow(window);
     ShadeColumns(2, 25, stage.shadeFrom, stage.shadeTo);
-    devices_.tone().WaitTicks(stage.ticks);
+    AnimationPause(stage.ticks);
   }
 }
 

@@ -38,6 +38,7 @@ class ProgramPc {
     pc.m.dos().setFixedDateTime(pc::DosDateTime{});
     lifecycle::RegisterTallypop(pc.m, [this](lifecycle::Tallypop& program) {
       const Running running(app, program);
+      program.Use(settings);
       return program.Run();
     });
   }
@@ -67,7 +68,8 @@ class ProgramPc {
 
   TempDir drive;
   support::TestPc pc;
-  lifecycle::Tallypop* app = nullptr;  // while the program runs
+  lifecycle::Tallypop* app = nullptr;   // while the program runs
+  lifecycle::ProgramSettings settings;  // for every copy started from now on
 
  private:
   struct Running {
