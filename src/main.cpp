@@ -23,9 +23,11 @@
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "console/terminal_signals.h"
+#include "host/kept_state_file.h"
 #include "kernel/kernel.h"
 #include "kernel/resident_service.h"
 #include "lifecycle/data_directory.h"
+#include "lifecycle/kept_state.h"
 #include "lifecycle/program_registration.h"
 #include "lifecycle/swap_option.h"
 #include "lifecycle/tallypop.h"
@@ -57,15 +59,16 @@ struct Options {
   bool mono = false;
   bool machine = false;  // boot to the command interpreter instead of the calculator
   bool pcPointer = false;
-  bool remove = false;     // ask the resident copy that runs this command to leave memory
-  bool quick = false;      // the window opens and closes without its animation's pauses
+  bool remove = false;  // ask the resident copy that runs this command to leave memory
+  bool quick = false;   // the window opens and closes without its animation's pauses
+  bool keep = false;    // the calculator that runs once keeps its state between runs
   std::string lpt1;
   std::string tail;
   std::vector<std::string> command;  // after "--": a host command run under the bridge
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--quick] [--lpt1 PATH] [--pc-pointer]\n"
+  out << "usage: tallypop [--mono] [--quick] [--keep] [--lpt1 PATH] [--pc-pointer]\n"
          "       tallypop [OPTION...] --machine | EMS | DISK | DOS\n"
          "       tallypop [OPTION...] EMS | DISK | DOS -- COMMAND [ARG...]\n"
          "       tallypop --remove\n"
@@ -84,6 +87,9 @@ void PrintHelp(std::ostream& out) {
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
          "  --pc-pointer  paint the PC's own mouse pointer too, beside the terminal's\n"
          "  --quick       open and close the window at once, without its animation\n"
+         "  --keep        the calculator that runs once starts from the state its last\n"
+         "                run left (display, memory, modes, statistics, tape) and keeps\n"
+         "                its own in $XDG_STATE_HOME/tallypop (~/.local/state/tallypop)\n"
          "  EMS, DISK, DOS  stay resident (any case): the machine boots to its prompt\n"
          "                with TALLYPOP asleep, parked in expanded memory, in swap files\n"
          "                or in conventional memory; Right Shift + SpaceBar (Ctrl+Space)\n"
@@ -126,6 +132,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.remove = true;
     } else if (arg == "--quick") {
       options.quick = true;
+    } else if (arg == "--keep") {
+      options.keep = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
       options.lpt1 = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -226,6 +234,44 @@ int RemoveResident() {
   return EXIT_START_FAILURE;
 }
 
+// --keep: the state the calculator's last run left, read before the machine starts,
+// and the state it leaves, written when it has ended.
+struct StateKeeping {
+  std::optional<host::KeptStateFile> file;
+  lifecycle::KeptState kept;
+  std::string loadProblem;  // the file was there but could not be read
+};
+
+void LoadKeptState(StateKeeping& keeping) {
+  const std::filesystem::path dir =
+      host::StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (dir.empty()) {
+    keeping.loadProblem = "neither XDG_STATE_HOME nor HOME is set";
+    return;
+  }
+  keeping.file.emplace(dir);
+  keeping.kept.loaded = keeping.file->Load(keeping.loadProblem);
+}
+
+// After the terminal is given back: one line for a state that could not be used
+// or kept.
+void SaveKeptState(const StateKeeping& keeping) {
+  if (!keeping.file) {
+    std::cerr << "tallypop: --keep: " << keeping.loadProblem << "; nothing is kept\n";
+    return;
+  }
+  const std::string where = keeping.file->path().string();
+  const std::string& problem =
+      keeping.loadProblem.empty() ? keeping.kept.problem : keeping.loadProblem;
+  if (!problem.empty())
+    std::cerr << "tallypop: " << where << ": " << problem << "; the calculator started afresh\n";
+  if (keeping.kept.saved.empty()) return;
+  std::string saveProblem;
+  if (!keeping.file->Save(keeping.kept.saved, saveProblem))
+    std::cerr << "tallypop: the calculator's state could not be kept in " << where << ": "
+              << saveProblem << "\n";
+}
+
 int RunCalculator(const Options& options) {
   const console::ColorMode colorMode =
       console::DetectColorMode(std::getenv("TERM"), std::getenv("COLORTERM"));
@@ -258,8 +304,11 @@ int RunCalculator(const Options& options) {
     }
   }
   console::ResidentSocket* serving = service ? &*service : nullptr;
+  StateKeeping keeping;
+  if (options.keep) LoadKeptState(keeping);
   lifecycle::ProgramSettings settings;
   settings.quickWindow = options.quick;
+  if (options.keep) settings.kept = &keeping.kept;
   pc::Machine machine(config);
   lifecycle::RegisterTallypop(machine, settings);
   shell::RegisterMachinePrograms(machine);
@@ -305,6 +354,7 @@ int RunCalculator(const Options& options) {
     screen = ScreenText(machine);
     pasted = PastedText(machine);
   }  // the terminal is restored here
+  if (options.keep) SaveKeptState(keeping);
   // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
   // a failure here.
   const std::string& failure = machine.reportedFailure();
@@ -331,6 +381,12 @@ int main(int argc, char** argv) {
   if (!options) return EXIT_USAGE;
   if (!options->command.empty() && lifecycle::SwapOptionOfTail(options->tail).empty()) {
     std::cerr << "tallypop: -- COMMAND needs EMS, DISK or DOS before it\n";
+    PrintUsage(std::cerr);
+    return EXIT_USAGE;
+  }
+  if (options->keep && (options->machine || !lifecycle::SwapOptionOfTail(options->tail).empty())) {
+    std::cerr << "tallypop: --keep is for the calculator that runs once (a resident one keeps "
+                 "its state in memory)\n";
     PrintUsage(std::cerr);
     return EXIT_USAGE;
   }

@@ -21,7 +21,10 @@ void Tallypop::RemoveProgram() {
   screen.CopyBlock(segmentAt(HOST_SCREEN_PARA), 0, uint16_t(o.ScreenBytes), o.VideoSegment, 0);
   screen.SetCursor(0, 0, 0, o.HostCursorVisible, o.HostCursorStart, o.HostCursorEnd);
   if (!s.PasteText.empty()) devices_.tone().StuffKeys(s.PasteText.view());
-  if (s.SwapOption.empty()) End(EXIT_LEFT);
+  if (s.SwapOption.empty()) {
+    LeaveKeptState();
+    End(EXIT_LEFT);
+  }
 
   int16_t status = 0;
   kernel_.RemoveFromMemory(status);

@@ -64,6 +64,7 @@ void Tallypop::StartUp() {
         StartFileProblem(name, machine_.dos().hostSourceOf(name), o.CallStatus, verdict.rule));
   }
   LoadTable(devices_.files(), PROGRAM_NAME, state_.calc);
+  TakeKeptState();
 
   if (!state_.calc.SwapOption.empty()) {
     BlankScreen(START_MESSAGE_CELLS);

@@ -83,6 +83,10 @@ class Tallypop {
   // the terminal is given back.
   [[noreturn]] void ReportStartFileError(const std::string& problem);
 
+  // The calculator that runs once, from its last run and for its next.
+  void TakeKeptState();
+  void LeaveKeptState();
+
   // Removal; returns only when the calculator is to open again.
   void RemoveProgram();
 

@@ -91,6 +91,16 @@ window_complete() {
 
 window_gone() { [[ $(screen) != *"TALLYPOP"* ]]; }
 
+# A stage of the window's animation: a window whose bottom row (row 24) ends in its
+# corner before column 72, where the complete window's does. (A frame still
+# arriving is drawn from the top down, so it ends without the corner.)
+animation_stage() {
+  local row
+  row=$(screen_row 24)
+  row=${row%"${row##*[! ]}"}
+  [[ $row == *"╚"*"╝" && ${#row} -lt 72 ]]
+}
+
 # The newest tape line: row 7, columns 42-70.
 tape_line() {
   local line

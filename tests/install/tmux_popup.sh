@@ -4,41 +4,12 @@
 # and a failed start is told on the status line. When the pane has closed meanwhile,
 # the value lands in a paste buffer and no other pane gets it. Typed at a shell
 # prompt, it pastes into that shell's pane.
-# A tmux server of its own holds the panes; its client runs inside the outer test
-# server's pane, which stands for the user's terminal.
 # usage: tmux_popup.sh path/to/tallypop
 source "$(dirname "$0")/../e2e/common.bash"
-
-POPUP=$(dirname "$BIN")/tallypop-tmux
-[[ -x $POPUP ]] || fail "no tallypop-tmux beside $BIN"
-INNER="$SOCKET-inner"
-ti() { tmux -L "$INNER" -f "$WORK/inner.conf" "$@"; }
-cleanup_inner() {
-  ti kill-server 2>/dev/null
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$INNER"
-  cleanup
-}
-trap cleanup_inner EXIT
-
-cat >"$WORK/inner.conf" <<CONF
-set -g mouse on
-set -g default-shell /bin/sh
-bind-key C run-shell -b "$POPUP"
-CONF
-cd "$WORK" || fail "no scratch folder"
-export -n TMUX
-# tallypop-tmux keeps a folder here while it runs: empty again once it has finished.
-mkdir "$WORK/tmp"
-export TMPDIR=$WORK/tmp
-popup_done() { [[ -z $(ls -A "$WORK/tmp") ]]; }
-
-ti new-session -d -s in -x 80 -y 25 cat || fail "the inner tmux would not start"
-target=$(ti display -p -t in '#{pane_id}')
-tm new-session -d -s e2e -x 80 -y 25 "env -u TMUX tmux -L '$INNER' attach -t in" ||
-  fail "the outer tmux would not start"
-tm set -g status off >/dev/null
-client_attached() { [[ -n $(ti list-clients) ]]; }
-wait_until 10 client_attached || fail "the inner client did not attach"
+source "$(dirname "$0")/popup_tmux.bash"
+start_popup_tmux
+# Each popup here starts fresh: the state it keeps for the next goes before the
+# prefix key opens the next (tmux_popup_keep.sh tries the keeping).
 
 pane_text() { ti capture-pane -p -t "$1" | tr -d '\n'; }
 pane_is() { [[ $(pane_text "$1") == "$2" ]]; }
@@ -46,7 +17,7 @@ pane_is() { [[ $(pane_text "$1") == "$2" ]]; }
 # pop_up_and_paste KEYS SHOWN: opens the popup, types KEYS, waits for SHOWN and
 # presses the Paste key.
 pop_up_and_paste() {
-  tm send-keys -t e2e C-b C
+  rm -rf "$WORK/state" && tm send-keys -t e2e C-b C
   wait_until 30 window_complete || fail "the popup did not show the calculator"
   type_text "$1"
   wait_until 10 display_is "$2" || fail "$1 shows '$(display_line)' in the popup"
@@ -61,7 +32,7 @@ pop_up_and_paste '5-47=' '-42'
 wait_until 10 pane_is "$target" 42-42 || fail "the pane holds '$(pane_text "$target")', not 42-42"
 
 # Esc closes the popup and types nothing.
-tm send-keys -t e2e C-b C
+rm -rf "$WORK/state" && tm send-keys -t e2e C-b C
 wait_until 30 window_complete || fail "the popup did not open for Esc"
 press_escape
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after Esc"
@@ -72,7 +43,7 @@ pane_is "$target" 42-42 || fail "after Esc the pane holds '$(pane_text "$target"
 # its status over the pane). Each message replaces the one before.
 status_says() { [[ $(screen) == *"$1"* ]]; }
 ti set-environment -g TALLYPOP_DATA_DIR "$WORK/no-data"
-tm send-keys -t e2e C-b C
+rm -rf "$WORK/state" && tm send-keys -t e2e C-b C
 wait_until 30 status_says "no CALCSCRN.CLR in $WORK or " ||
   fail "no message of the failed start: $(screen)"
 [[ $(ti display -p -t "$target" '#{pane_in_mode}') == 0 ]] || fail "the pane was put in a mode"
@@ -100,7 +71,7 @@ wait_until 10 client_is 80x25 || fail "the inner client did not grow again"
 # The pane under the popup closes while the calculator is up.
 other=$(ti split-window -P -F '#{pane_id}' -t "$target" cat) || fail "no second pane"
 ti select-pane -t "$target"
-tm send-keys -t e2e C-b C
+rm -rf "$WORK/state" && tm send-keys -t e2e C-b C
 wait_until 30 window_complete || fail "the popup did not show the calculator again"
 ti kill-pane -t "$target"
 type_text '2^5='
@@ -115,6 +86,7 @@ wait_until 10 buffer_is 32 || fail "the paste buffer holds '$(ti show-buffer 2>&
 # as type-ahead for the shell's next command line.
 shell=$(ti new-window -P -F '#{pane_id}' "env PS1='$ ' /bin/sh") || fail "no shell window"
 wait_until 10 pane_is "$shell" '$' || fail "the shell shows '$(pane_text "$shell")'"
+rm -rf "$WORK/state"
 type_text "$POPUP"
 tm send-keys -t e2e Enter
 wait_until 30 window_complete || fail "the popup did not open from the shell prompt"
