@@ -19,6 +19,7 @@
 #include "console/host_program.h"
 #include "console/input_delivery.h"
 #include "console/machine_console.h"
+#include "console/resident_client.h"
 #include "console/resident_socket.h"
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
@@ -203,31 +204,78 @@ std::string ResidentAddress() {
   return address ? address : "";
 }
 
-// Inside a command a resident machine runs, a TALLYPOP to park is the second
-// copy: the resident one says so through its socket. Nullopt when there is no
-// resident copy to ask (the program then runs here).
-std::optional<int> RefusedAsSecondCopy() {
+// What a client says when the resident machine did not answer: nothing was
+// done (the request was not taken), or a taken request did not finish.
+int NoAnswer(const console::ResidentReply& reply) {
+  if (reply.kind == console::ResidentReply::Kind::NOT_TAKEN)
+    std::cerr << "tallypop: the resident TALLYPOP did not answer within "
+              << console::REQUEST_WAIT_MS / 1000
+              << " seconds (its calculator is open, or its machine is stopped); nothing was "
+                 "done\n";
+  else
+    std::cerr << "tallypop: the resident TALLYPOP took the request but did not finish it within "
+              << console::ANSWER_WAIT_MS / 1000 << " seconds\n";
+  return EXIT_START_FAILURE;
+}
+
+void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
+  for (size_t i = 1; i < lines.size(); ++i) out << lines[i] << "\n";
+}
+
+// Inside a command a resident machine runs, a TALLYPOP to park goes into that
+// machine: the resident copy installs it there (the second copy is refused as
+// at the machine's prompt), and this process only tells what it printed. With
+// a command of its own (`withCommand`) it is only refused when a copy is
+// resident there. Nullopt when there is no resident machine to ask, or it has
+// no copy and this one runs a command: the program then runs here.
+std::optional<int> InstalledInResidentMachine(const std::string& option, bool withCommand) {
   const std::string address = ResidentAddress();
   if (address.empty()) return std::nullopt;
-  const auto answer = console::AskResident(address, console::ASK_PRESENT);
-  if (answer != console::ANSWER_INSTALLED) return std::nullopt;
-  std::cerr << lifecycle::PROGRAM_NAME << " Already Installed in Memory.\n"
-            << lifecycle::AWAKEN_HINT << "\n";
+  const console::ResidentRequest request =
+      withCommand
+          ? console::ResidentRequest{std::string(console::ASK_PRESENT), {}, std::nullopt}
+          : console::ResidentRequest{std::string(console::ASK_INSTALL), option, std::nullopt};
+  const console::ResidentReply reply = console::AskResident(address, request);
+  using Kind = console::ResidentReply::Kind;
+  if (reply.kind == Kind::NO_SERVICE) return std::nullopt;
+  if (reply.kind != Kind::ANSWERED) return NoAnswer(reply);
+  const std::string word = reply.word();
+  if (withCommand && word == console::ANSWER_ABSENT) return std::nullopt;
+  if (word == console::ANSWER_LOADED) {
+    PrintLines(std::cout, reply.lines);
+    return 0;
+  }
+  if (word == console::ANSWER_INSTALLED)
+    std::cerr << lifecycle::PROGRAM_NAME << " Already Installed in Memory.\n"
+              << lifecycle::AWAKEN_HINT << "\n";
+  else if (word == console::ANSWER_FAILED)
+    PrintLines(std::cerr, reply.lines);
+  else
+    std::cerr << "tallypop: the resident TALLYPOP did not understand the request\n";
   return lifecycle::EXIT_STOPPED;
 }
 
 // --remove: the resident copy that runs this command leaves memory.
 int RemoveResident() {
   const std::string address = ResidentAddress();
-  const auto answer =
-      address.empty() ? std::nullopt : console::AskResident(address, console::ASK_REMOVE);
-  if (answer == console::ANSWER_REMOVED) {
+  if (address.empty()) {
+    std::cerr << "tallypop: --remove works inside a command that a resident TALLYPOP runs\n";
+    return EXIT_START_FAILURE;
+  }
+  const console::ResidentReply reply =
+      console::AskResident(address, {std::string(console::ASK_REMOVE), {}, std::nullopt});
+  using Kind = console::ResidentReply::Kind;
+  if (reply.kind == Kind::NO_SERVICE) {
+    std::cerr << "tallypop: no resident TALLYPOP answers at " << address << "\n";
+    return EXIT_START_FAILURE;
+  }
+  if (reply.kind != Kind::ANSWERED) return NoAnswer(reply);
+  const std::string word = reply.word();
+  if (word == console::ANSWER_REMOVED) {
     std::cout << lifecycle::PROGRAM_NAME << " removed from memory.\n";
     return 0;
   }
-  if (!answer)
-    std::cerr << "tallypop: --remove works inside a command that a resident TALLYPOP runs\n";
-  else if (answer == console::ANSWER_ABSENT)
+  if (word == console::ANSWER_ABSENT)
     std::cerr << "tallypop: TALLYPOP is not resident\n";
   else
     std::cerr << "tallypop: TALLYPOP did not leave memory\n";
@@ -290,17 +338,19 @@ int RunCalculator(const Options& options) {
   const bool bridged = !options.command.empty();
   if (options.machine || resident) config.emsKiB = MACHINE_EMS_KIB;
   config.mousePointerPainted = options.pcPointer;
-  // A resident machine serves the processes its commands start; without the
-  // socket it still runs, and says why afterwards.
+  // A resident machine serves the processes its commands start. Without its
+  // socket a second copy started there would boot a machine of its own, and
+  // --remove would not work: it does not start.
   std::optional<console::ResidentSocket> service;
-  std::string serviceProblem;
   std::vector<std::string> commandEnv;
   if (resident) {
     try {
       service.emplace(std::getenv("XDG_RUNTIME_DIR"));
       commandEnv.push_back(std::string(console::RESIDENT_SOCKET_ENV) + "=" + service->path());
     } catch (const std::runtime_error& error) {
-      serviceProblem = error.what();
+      std::cerr << "tallypop: " << error.what()
+                << "\ntallypop: a resident TALLYPOP needs its socket; it was not started\n";
+      return EXIT_START_FAILURE;
     }
   }
   console::ResidentSocket* serving = service ? &*service : nullptr;
@@ -362,7 +412,6 @@ int RunCalculator(const Options& options) {
   const bool ended = endedBy == 0 && !gone && result.stop != pc::RunStop::STOPPED;
   if (ended && !bridged && result.exitCode != 0) std::cerr << screen;
   if (!failure.empty()) std::cerr << "tallypop: " << failure << "\n";
-  if (!serviceProblem.empty()) std::cerr << "tallypop: " << serviceProblem << "\n";
   if (endedBy != 0) return 128 + endedBy;
   if (!ended) return EXIT_TERMINAL_GONE;
   if (bridged) return failure.empty() ? result.exitCode : EXIT_PROGRAM_FAILED;
@@ -398,8 +447,10 @@ int main(int argc, char** argv) {
     }
     return RemoveResident();
   }
-  if (!lifecycle::SwapOptionOfTail(options->tail).empty())
-    if (const std::optional<int> refused = RefusedAsSecondCopy()) return *refused;
+  if (const std::string option = lifecycle::SwapOptionOfTail(options->tail); !option.empty())
+    if (const std::optional<int> done =
+            InstalledInResidentMachine(option, !options->command.empty()))
+      return *done;
   if (!options->lpt1.empty()) {
     if (const std::string problem = PrinterPathProblem(options->lpt1); !problem.empty()) {
       std::cerr << "tallypop: --lpt1 " << options->lpt1 << ": " << problem << "\n";

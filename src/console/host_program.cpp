@@ -7,12 +7,12 @@
 #include "console/child_page.h"
 #include "console/child_screen.h"
 #include "console/pty_child.h"
+#include "console/resident_answers.h"
 #include "console/resident_socket.h"
+#include "console/run_program.h"
 #include "pc/bios/bios_data_area.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/exec_block.h"
 #include "pc/regs.h"
-#include "protocol/resident.h"
 
 namespace console {
 
@@ -27,18 +27,6 @@ constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
 
 pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
-}
-
-bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail);
-
-// Whether a resident TALLYPOP answers the interrupt 66h presence query.
-bool TallypopResident(pc::Machine& machine) {
-  if (machine.vector(protocol::RESIDENT_SERVICE).seg == 0) return false;
-  pc::Regs query;
-  query.ax = protocol::PRESENCE_QUERY;
-  query.bx = protocol::TALLYPOP_ID;
-  machine.int86(protocol::RESIDENT_SERVICE, query);
-  return query.carry();
 }
 
 class Bridge {
@@ -88,16 +76,13 @@ class Bridge {
 
  private:
   // Answers the processes that ask for the resident copy; true when the
-  // screen must be drawn again (the removal wrote on it).
+  // screen must be drawn again (a program the answer ran wrote on it).
   bool serveResident() {
     bool drawn = false;
-    resident_->serve([&](std::string_view request) -> std::string {
-      if (!TallypopResident(machine_)) return std::string(ANSWER_ABSENT);
-      if (request == ASK_PRESENT) return std::string(ANSWER_INSTALLED);
-      if (request != ASK_REMOVE) return "?";
-      drawn = true;
-      RunProgram(process_, std::string(protocol::REMOVER_NAME), "");
-      return std::string(TallypopResident(machine_) ? ANSWER_KEPT : ANSWER_REMOVED);
+    resident_->serve([&](const ResidentRequest& request) {
+      ResidentAnswer answer = AnswerResidentRequest(process_, request);
+      drawn |= answer.screenChanged;
+      return std::move(answer.text);
     });
     return drawn;
   }
@@ -129,16 +114,6 @@ class Bridge {
   ChildScreen screen_;
   ChildPage page_;
 };
-
-// Runs a program of the machine by name with a command tail (load and
-// execute); false when DOS cannot run it.
-bool RunProgram(pc::Process& process, const std::string& name, const std::string& tail) {
-  pc::Machine& machine = *process.machine;
-  // The request goes in its own block after the PSP.
-  pc::Regs r = pc::PrepareExec(machine.memory(), process.psp, pc::ExecLayout{}, name, tail);
-  machine.int86(0x21, r);
-  return !r.carry();
-}
 
 void Print(pc::Machine& machine, std::string_view text) {
   for (const char ch : text) {

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -16,10 +20,6 @@
 
 namespace console {
 namespace {
-
-constexpr size_t REQUEST_MAX = 64;
-// How long an accepted peer may take to send its request.
-constexpr timeval REQUEST_WAIT{1, 0};
 
 std::runtime_error Failure(const std::string& what) {
   return std::runtime_error("the resident service: " + what + ": " + std::strerror(errno));
@@ -36,9 +36,10 @@ sockaddr_un Address(const std::string& path) {
   return address;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Sends what fits now; false when not all of it went.
+bool SendNow(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(size_t(n));
@@ -46,17 +47,10 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// One line, without its line end; empty when the peer sent none.
-std::string ReadLine(int fd) {
-  std::string line;
-  char ch = 0;
-  while (line.size() < REQUEST_MAX) {
-    const ssize_t n = ::read(fd, &ch, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || ch == '\n') break;
-    line += ch;
-  }
-  return line;
+// Whether the peer has closed its end: it no longer waits for an answer.
+bool HungUp(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 constexpr std::string_view PREFIX = "tallypop-";
@@ -109,95 +103,184 @@ void RemoveLeftOvers(const std::string& runtimeDir, uid_t owner) {
   ::closedir(listing);
 }
 
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
 bool PeerAllowed(uid_t peer, uid_t owner) {
   return peer == owner;
 }
 
+bool PrivateDirectoryOf(const char* dir, uid_t owner) {
+  struct stat st {};
+  return dir != nullptr && *dir != '\0' && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == owner && (st.st_mode & 07777) == 0700;
+}
+
 ResidentSocket::ResidentSocket(const char* runtimeDir, uid_t owner) : owner_(owner) {
-  const std::string pid = std::to_string(::getpid());
-  const bool inRuntimeDir = runtimeDir != nullptr && *runtimeDir != '\0';
-  RemoveLeftOvers(inRuntimeDir ? runtimeDir : "", owner_);
-  if (inRuntimeDir) {
-    path_ = std::string(runtimeDir) + "/" + std::string(PREFIX) + pid + std::string(SOCKET_SUFFIX);
-  } else {
-    std::string dir = "/tmp/" + std::string(PREFIX) + pid + "-XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) throw Failure("/tmp");
-    privateDir_ = dir;
-    path_ = dir + std::string(PRIVATE_SOCKET);
-  }
   try {
-    const sockaddr_un address = Address(path_);
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw Failure("socket");
-    // A socket of an earlier process with this number is stale.
-    struct stat old {};
-    if (::lstat(path_.c_str(), &old) == 0 && S_ISSOCK(old.st_mode)) ::unlink(path_.c_str());
-    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-      throw Failure(path_);
-    if (::chmod(path_.c_str(), 0600) != 0 || ::listen(fd_, SOMAXCONN) != 0) {
-      ::unlink(path_.c_str());
-      throw Failure(path_);
+    events_ = ::epoll_create1(EPOLL_CLOEXEC);
+    timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (events_ < 0 || timer_ < 0) throw Failure("epoll");
+    // A runtime directory another user may write in could hold anything at
+    // the socket's name: the private directory under /tmp is used instead.
+    bool bound = false;
+    if (PrivateDirectoryOf(runtimeDir, owner_)) {
+      RemoveLeftOvers(runtimeDir, owner_);
+      try {
+        bindIn(runtimeDir, false);
+        bound = true;
+      } catch (const std::runtime_error&) {
+        // A name too long for a socket address, say: /tmp holds it.
+      }
+    }
+    if (!bound) {
+      RemoveLeftOvers("", owner_);
+      std::string dir = "/tmp/" + std::string(PREFIX) + std::to_string(::getpid()) + "-XXXXXX";
+      if (::mkdtemp(dir.data()) == nullptr) throw Failure("/tmp");
+      privateDir_ = dir;
+      bindIn(dir, true);
+    }
+    for (const int fd : {fd_, timer_}) {
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.fd = fd;
+      if (::epoll_ctl(events_, EPOLL_CTL_ADD, fd, &event) != 0) throw Failure("epoll");
     }
   } catch (...) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::unlink(path_.c_str());
     if (!privateDir_.empty()) ::rmdir(privateDir_.c_str());
+    CloseFd(fd_);
+    CloseFd(timer_);
+    CloseFd(events_);
     throw;
   }
   signals::SetEmergencyRemoval(path_.c_str(), privateDir_.c_str());
 }
 
+void ResidentSocket::bindIn(const std::string& dir, bool privateDir) {
+  const std::string path = privateDir ? dir + std::string(PRIVATE_SOCKET)
+                                      : dir + "/" + std::string(PREFIX) +
+                                            std::to_string(::getpid()) + std::string(SOCKET_SUFFIX);
+  const sockaddr_un address = Address(path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw Failure("socket");
+  // A socket of an earlier process with this number is stale.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISSOCK(old.st_mode)) ::unlink(path.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const std::runtime_error failure = Failure(path);
+    ::close(fd);
+    throw failure;
+  }
+  if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    const std::runtime_error failure = Failure(path);
+    ::unlink(path.c_str());
+    ::close(fd);
+    throw failure;
+  }
+  fd_ = fd;
+  path_ = path;
+}
+
 ResidentSocket::~ResidentSocket() {
   signals::SetEmergencyRemoval("", "");
-  ::close(fd_);
+  for (Peer& peer : peers_) CloseFd(peer.fd);
+  CloseFd(timer_);
+  CloseFd(events_);
+  CloseFd(fd_);
   ::unlink(path_.c_str());
   if (!privateDir_.empty()) ::rmdir(privateDir_.c_str());
 }
 
 void ResidentSocket::serve(const Handler& handler) {
+  uint64_t expirations = 0;
+  while (::read(timer_, &expirations, sizeof expirations) > 0) {
+  }
+  takeConnections(MonotonicMs());
+  // A handler may run programs of the machine for a while: each peer is
+  // looked at with the time of its own turn.
+  for (size_t i = 0; i < peers_.size();) {
+    if (readFrom(peers_[i], MonotonicMs(), handler)) {
+      close(peers_[i]);
+      peers_.erase(peers_.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+  armTimer();
+}
+
+void ResidentSocket::takeConnections(uint64_t now) {
   for (;;) {
-    const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // nobody else waits (EAGAIN), or nothing can be accepted now
     }
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-        PeerAllowed(credentials.uid, owner_))
-      answer(peer, handler);
-    ::close(peer);
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.fd = peer;
+    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        !PeerAllowed(credentials.uid, owner_) || peers_.size() >= WAITING_PEERS_MAX ||
+        ::epoll_ctl(events_, EPOLL_CTL_ADD, peer, &event) != 0) {
+      ::close(peer);
+      continue;
+    }
+    peers_.push_back(Peer{peer, {}, now + REQUEST_RECEIVE_MS});
   }
 }
 
-void ResidentSocket::answer(int peer, const Handler& handler) const {
-  ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &REQUEST_WAIT, sizeof REQUEST_WAIT);
-  const std::string request = ReadLine(peer);
-  if (request.empty()) return;
-  WriteAll(peer, handler(request) + "\n");
+bool ResidentSocket::readFrom(Peer& peer, uint64_t now, const Handler& handler) const {
+  char bytes[REQUEST_MAX + 2];
+  for (;;) {
+    const ssize_t n = ::recv(peer.fd, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return true;  // closed, or broken, before its line was complete
+    const char* end = static_cast<const char*>(std::memchr(bytes, '\n', size_t(n)));
+    peer.line.append(bytes, end ? size_t(end - bytes) : size_t(n));
+    if (peer.line.size() > REQUEST_MAX + 1) return true;
+    if (end) {
+      if (peer.line.ends_with('\r')) peer.line.pop_back();
+      if (peer.line.size() <= REQUEST_MAX) answer(peer, handler);
+      return true;
+    }
+  }
+  return peer.untilMs <= now;
 }
 
-std::optional<std::string> AskResident(const std::string& path, std::string_view request) {
-  sockaddr_un address{};
-  try {
-    address = Address(path);
-  } catch (const std::runtime_error&) {
-    return std::nullopt;
+void ResidentSocket::answer(const Peer& peer, const Handler& handler) const {
+  const std::optional<ResidentRequest> request = ParseRequest(peer.line);
+  if (!request) return;
+  // Too late, or the asker gone: the request is dropped, never carried out.
+  if (request->deadlineMs && MonotonicMs() + TAKE_MARGIN_MS >= *request->deadlineMs) return;
+  if (HungUp(peer.fd)) return;
+  if (!SendNow(peer.fd, std::string(ANSWER_TAKEN) + "\n")) return;
+  SendNow(peer.fd, handler(*request) + "\n");
+}
+
+void ResidentSocket::close(Peer& peer) {
+  ::epoll_ctl(events_, EPOLL_CTL_DEL, peer.fd, nullptr);
+  CloseFd(peer.fd);
+}
+
+void ResidentSocket::armTimer() {
+  itimerspec due{};
+  if (!peers_.empty()) {
+    const uint64_t first =
+        std::min_element(peers_.begin(), peers_.end(), [](const Peer& a, const Peer& b) {
+          return a.untilMs < b.untilMs;
+        })->untilMs;
+    due.it_value.tv_sec = time_t(first / 1000);
+    due.it_value.tv_nsec = long(first % 1000) * 1000000;
   }
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> answer;
-  int connected = -1;
-  do {
-    connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  } while (connected != 0 && errno == EINTR);
-  if (connected == 0 && WriteAll(fd, std::string(request) + "\n")) {
-    std::string line = ReadLine(fd);
-    if (!line.empty()) answer = std::move(line);
-  }
-  ::close(fd);
-  return answer;
+  ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &due, nullptr);
 }
 
 }  // namespace console

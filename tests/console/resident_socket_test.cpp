@@ -1,9 +1,12 @@
 // The resident machine's socket: where it is made and with what modes, that it
 // is gone afterwards, that its owner's requests are answered and anyone
-// else's connection is closed unanswered.
+// else's connection is closed unanswered; that no peer makes it wait, and that
+// a request whose asker has gone or given up is never carried out.
 #include "console/resident_socket.h"
 
 #include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,17 +15,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/resident_client.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using console::ResidentReply;
+using console::ResidentRequest;
 using console::ResidentSocket;
+using Kind = ResidentReply::Kind;
+using namespace std::chrono_literals;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -30,21 +42,56 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode;
 }
 
-// Serves `socket` until `done` is ready (bounded), recording each request.
-template <typename T>
-std::vector<std::string> ServeUntil(ResidentSocket& socket, std::future<T>& done,
-                                    const std::string& answer) {
+ResidentRequest Ask(std::string_view word) {
+  return ResidentRequest{std::string(word), {}, std::nullopt};
+}
+
+// Serves `socket` until `done` holds (bounded), recording each request taken.
+// Every call of serve must come back at once, whatever the peers do.
+std::vector<std::string> ServeUntil(ResidentSocket& socket, const std::function<bool()>& done,
+                                    const std::string& answer,
+                                    std::chrono::milliseconds limit = 5s) {
   std::vector<std::string> requests;
-  for (int i = 0; i < 500 && done.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-       ++i) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
     pollfd p{socket.fd(), POLLIN, 0};
-    if (::poll(&p, 1, 10) > 0)
-      socket.serve([&](std::string_view request) {
-        requests.emplace_back(request);
-        return answer;
-      });
+    if (::poll(&p, 1, 10) <= 0) continue;
+    const auto start = std::chrono::steady_clock::now();
+    socket.serve([&](const ResidentRequest& request) {
+      requests.push_back(console::FormatRequest(request));
+      return answer;
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "serve waited on a peer";
   }
   return requests;
+}
+
+template <typename T>
+std::function<bool()> Ready(std::future<T>& future) {
+  return [&future] { return future.wait_for(0s) == std::future_status::ready; };
+}
+
+int Connect(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A second process: runs `body` and ends with what it returns.
+pid_t Spawn(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+bool Ended(pid_t pid, int& status) {
+  return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
 TEST(ResidentSocket, OnlyTheOwnersUidIsAllowed) {
@@ -57,8 +104,34 @@ TEST(ResidentSocket, OnlyTheOwnersUidIsAllowed) {
     EXPECT_EQ(console::PeerAllowed(c.peer, c.owner), c.allowed) << c.peer << " to " << c.owner;
 }
 
+TEST(ResidentSocket, RequestLinesCarryAWordAnArgumentAndADeadline) {
+  struct Case {
+    const char* line;
+    std::optional<ResidentRequest> request;
+  };
+  const Case cases[] = {
+      {"PRESENT", ResidentRequest{"PRESENT", "", std::nullopt}},
+      {"INSTALL EMS", ResidentRequest{"INSTALL", "EMS", std::nullopt}},
+      {"REMOVE BEFORE 12345", ResidentRequest{"REMOVE", "", 12345}},
+      {"INSTALL DISK BEFORE 7", ResidentRequest{"INSTALL", "DISK", 7}},
+      {"  PRESENT  ", ResidentRequest{"PRESENT", "", std::nullopt}},
+      {"", std::nullopt},
+      {"A B C", std::nullopt},
+      {"REMOVE BEFORE 12x", std::nullopt},
+      {"REMOVE BEFORE -1", std::nullopt},
+      {"BEFORE 5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(console::ParseRequest(c.line), c.request) << c.line;
+    if (c.request) {
+      EXPECT_EQ(console::ParseRequest(console::FormatRequest(*c.request)), c.request);
+    }
+  }
+}
+
 TEST(ResidentSocket, InTheRuntimeDirectoryItIsPrivateAndRemovedAfterwards) {
   support::TempDir dir;
+  ASSERT_EQ(ModeOf(dir.path()) & 07777, 0700u);
   std::string path;
   {
     ResidentSocket socket(dir.path().c_str());
@@ -70,20 +143,79 @@ TEST(ResidentSocket, InTheRuntimeDirectoryItIsPrivateAndRemovedAfterwards) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(ResidentSocket, WithoutARuntimeDirectoryAPrivateDirectoryUnderTmpHoldsIt) {
-  for (const char* none : {static_cast<const char*>(nullptr), ""}) {
-    std::string path, parent;
-    {
-      ResidentSocket socket(none);
-      path = socket.path();
-      parent = std::filesystem::path(path).parent_path();
-      EXPECT_EQ(parent.rfind("/tmp/", 0), 0u) << parent;
-      EXPECT_EQ(ModeOf(parent) & 0777, 0700u);
-      EXPECT_EQ(ModeOf(path) & 0777, 0600u);
-    }
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(parent));
+// Made by the private directory under /tmp: its parent is 0700 and goes with it.
+void ExpectPrivateTmpSocket(const char* runtimeDir) {
+  std::string path, parent;
+  {
+    ResidentSocket socket(runtimeDir);
+    path = socket.path();
+    parent = std::filesystem::path(path).parent_path();
+    EXPECT_EQ(parent.rfind("/tmp/tallypop-", 0), 0u) << parent;
+    EXPECT_EQ(ModeOf(parent) & 0777, 0700u);
+    EXPECT_EQ(ModeOf(path) & 0777, 0600u);
+    auto asked = std::async(std::launch::async,
+                            [&] { return console::AskResident(path, Ask(console::ASK_PRESENT)); });
+    ServeUntil(socket, Ready(asked), "INSTALLED");
+    EXPECT_EQ(asked.get().lines, std::vector<std::string>{"INSTALLED"});
   }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(parent));
+}
+
+TEST(ResidentSocket, WithoutARuntimeDirectoryAPrivateDirectoryUnderTmpHoldsIt) {
+  for (const char* none : {static_cast<const char*>(nullptr), "", "/nonexistent/run"}) {
+    SCOPED_TRACE(none ? none : "(null)");
+    ExpectPrivateTmpSocket(none);
+  }
+}
+
+TEST(ResidentSocket, ARuntimeDirectoryOthersMayEnterIsNotUsed) {
+  for (const mode_t mode : {01777, 0777, 0770, 0755, 0711, 02700}) {
+    SCOPED_TRACE(mode);
+    support::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), mode), 0);
+    EXPECT_FALSE(console::PrivateDirectoryOf(dir.path().c_str(), ::geteuid()));
+    ExpectPrivateTmpSocket(dir.path().c_str());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  // 0700, but of another user.
+  support::TempDir dir;
+  EXPECT_FALSE(console::PrivateDirectoryOf(dir.path().c_str(), ::geteuid() + 1));
+  EXPECT_TRUE(console::PrivateDirectoryOf(dir.path().c_str(), ::geteuid()));
+}
+
+// A second user of this system, made for the tests when there is none.
+std::optional<uid_t> SecondUser() {
+  constexpr const char* NAME = "tallypop-peer";
+  if (const passwd* user = ::getpwnam(NAME)) return user->pw_uid;
+  if (std::system("useradd --system --no-create-home --shell /usr/sbin/nologin tallypop-peer "
+                  ">/dev/null 2>&1") != 0)
+    return std::nullopt;
+  if (const passwd* user = ::getpwnam(NAME)) return user->pw_uid;
+  return std::nullopt;
+}
+
+TEST(ResidentSocket, ALinkAnotherUserPlantedInASharedRuntimeDirectoryIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  const std::optional<uid_t> peer = SecondUser();
+  if (!peer) GTEST_SKIP() << "no second user could be made (useradd)";
+  support::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  // The name this process's socket would have there.
+  const std::string planted =
+      (dir.path() / ("tallypop-" + std::to_string(::getpid()) + ".sock")).string();
+  const pid_t planter = Spawn([&] {
+    if (::setgid(gid_t(*peer)) != 0 || ::setuid(*peer) != 0) return 2;
+    return ::symlink("/etc/hostname", planted.c_str()) == 0 ? 0 : 3;
+  });
+  int status = 0;
+  ::waitpid(planter, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ExpectPrivateTmpSocket(dir.path().c_str());
+  struct stat st {};
+  ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(st.st_uid, *peer);
 }
 
 TEST(ResidentSocket, AStaleSocketOfTheSameNameIsReplaced) {
@@ -94,9 +226,9 @@ TEST(ResidentSocket, AStaleSocketOfTheSameNameIsReplaced) {
     path = first.path();
     ResidentSocket second(dir.path().c_str());  // same process number, same name
     auto asked = std::async(std::launch::async,
-                            [&] { return console::AskResident(path, console::ASK_PRESENT); });
-    EXPECT_EQ(ServeUntil(second, asked, "INSTALLED"), std::vector<std::string>{"PRESENT"});
-    EXPECT_EQ(asked.get(), "INSTALLED");
+                            [&] { return console::AskResident(path, Ask(console::ASK_PRESENT)); });
+    EXPECT_EQ(ServeUntil(second, Ready(asked), "INSTALLED").size(), 1u);
+    EXPECT_EQ(asked.get().kind, Kind::ANSWERED);
   }
 }
 
@@ -147,22 +279,29 @@ TEST(ResidentSocket, WhatAKilledCopyLeftIsRemovedAndNothingElse) {
   std::filesystem::remove_all(leftDir);
 }
 
-TEST(ResidentSocket, TheOwnersRequestIsAnswered) {
+TEST(ResidentSocket, TheOwnersRequestIsTakenAndAnsweredLineByLine) {
   support::TempDir dir;
   ResidentSocket socket(dir.path().c_str());
-  auto asked = std::async(std::launch::async,
-                          [&] { return console::AskResident(socket.path(), console::ASK_REMOVE); });
-  EXPECT_EQ(ServeUntil(socket, asked, "REMOVED"), std::vector<std::string>{"REMOVE"});
-  EXPECT_EQ(asked.get(), "REMOVED");
+  ResidentRequest install{std::string(console::ASK_INSTALL), "DISK", std::nullopt};
+  auto asked =
+      std::async(std::launch::async, [&] { return console::AskResident(socket.path(), install); });
+  const std::vector<std::string> taken =
+      ServeUntil(socket, Ready(asked), "LOADED\nTALLYPOP is Loaded\nUse the key");
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(taken[0].starts_with("INSTALL DISK BEFORE ")) << taken[0];
+  const ResidentReply reply = asked.get();
+  EXPECT_EQ(reply.kind, Kind::ANSWERED);
+  EXPECT_EQ(reply.lines, (std::vector<std::string>{"LOADED", "TALLYPOP is Loaded", "Use the key"}));
 }
 
-TEST(ResidentSocket, NobodyListeningIsNoAnswer) {
+TEST(ResidentSocket, NobodyListeningIsNoService) {
   support::TempDir dir;
-  EXPECT_EQ(console::AskResident(dir.path().string() + "/none.sock", console::ASK_PRESENT),
-            std::nullopt);
+  EXPECT_EQ(
+      console::AskResident(dir.path().string() + "/none.sock", Ask(console::ASK_PRESENT)).kind,
+      Kind::NO_SERVICE);
   std::string gone;
   { gone = ResidentSocket(dir.path().c_str()).path(); }
-  EXPECT_EQ(console::AskResident(gone, console::ASK_PRESENT), std::nullopt);
+  EXPECT_EQ(console::AskResident(gone, Ask(console::ASK_PRESENT)).kind, Kind::NO_SERVICE);
 }
 
 TEST(ResidentSocket, AnotherUsersConnectionIsClosedUnanswered) {
@@ -170,10 +309,10 @@ TEST(ResidentSocket, AnotherUsersConnectionIsClosedUnanswered) {
   // Served for a uid that is not ours: our own connection is the stranger's.
   ResidentSocket socket(dir.path().c_str(), ::geteuid() + 1);
   auto asked = std::async(std::launch::async, [&] {
-    return console::AskResident(socket.path(), console::ASK_PRESENT);
+    return console::AskResident(socket.path(), Ask(console::ASK_PRESENT));
   });
-  EXPECT_TRUE(ServeUntil(socket, asked, "INSTALLED").empty());
-  EXPECT_EQ(asked.get(), std::nullopt);
+  EXPECT_TRUE(ServeUntil(socket, Ready(asked), "INSTALLED").empty());
+  EXPECT_EQ(asked.get().kind, Kind::NOT_TAKEN);
 }
 
 TEST(ResidentSocket, AProcessOfNobodyIsClosedUnanswered) {
@@ -184,31 +323,152 @@ TEST(ResidentSocket, AProcessOfNobodyIsClosedUnanswered) {
   // Let nobody reach the socket at all, so that only the uid check refuses it.
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   ASSERT_EQ(::chmod(socket.path().c_str(), 0666), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) ::_exit(2);
-    // 0: connected, then closed unanswered; 1: answered; 3: could not connect.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.path().c_str());
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+  // 0: connected, then closed unanswered; 1: answered; 3: could not connect.
+  const pid_t child = Spawn([&] {
+    if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) return 2;
+    const int fd = Connect(socket.path());
+    if (fd < 0) return 3;
     char reply[16];
     // The server may have closed already: a failed send is no answer, not a SIGPIPE.
-    ::_exit(::send(fd, "PRESENT\n", 8, MSG_NOSIGNAL) == 8 && ::read(fd, reply, sizeof reply) > 0
-                ? 1
-                : 0);
-  }
-  auto ended = std::async(std::launch::async, [child] {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+    return ::send(fd, "PRESENT\n", 8, MSG_NOSIGNAL) == 8 && ::read(fd, reply, sizeof reply) > 0 ? 1
+                                                                                                : 0;
   });
-  EXPECT_TRUE(ServeUntil(socket, ended, "INSTALLED").empty());
-  const int status = ended.get();
+  int status = 0;
+  EXPECT_TRUE(ServeUntil(
+                  socket, [&] { return Ended(child, status); }, "INSTALLED")
+                  .empty());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Peers that hold their connection without a whole line: a few bytes and no
+// line end, nothing at all, or a byte now and then. Each ends 0 when the
+// machine closed its connection (it read the end), 1 when it was answered.
+int HoldingPeer(const std::string& path, const std::string& bytes, bool drip) {
+  const int fd = Connect(path);
+  if (fd < 0) return 3;
+  for (const char ch : bytes) {
+    if (::send(fd, &ch, 1, MSG_NOSIGNAL) != 1) break;
+    if (drip) ::usleep(300 * 1000);
+  }
+  char reply[16];
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 10000) <= 0) return 4;
+  return ::read(fd, reply, sizeof reply) > 0 ? 1 : 0;
+}
+
+TEST(ResidentSocket, NoPeerMakesTheMachineWait) {
+  support::TempDir dir;
+  ResidentSocket socket(dir.path().c_str());
+  std::vector<pid_t> holders;
+  for (int i = 0; i < 10; ++i)
+    holders.push_back(Spawn([&] { return HoldingPeer(socket.path(), "PRE", false); }));
+  holders.push_back(Spawn([&] { return HoldingPeer(socket.path(), "", false); }));
+  holders.push_back(Spawn([&] { return HoldingPeer(socket.path(), "PRESENT\n", true); }));
+  // They are all connected before the owner's request comes.
+  ServeUntil(
+      socket, [&] { return socket.waitingPeers() == holders.size(); }, "INSTALLED", 2s);
+  ASSERT_EQ(socket.waitingPeers(), holders.size());
+  auto asked = std::async(std::launch::async, [&] {
+    return console::AskResident(socket.path(), Ask(console::ASK_PRESENT));
+  });
+  EXPECT_EQ(ServeUntil(socket, Ready(asked), "INSTALLED").size(), 1u);
+  EXPECT_EQ(asked.get().lines, std::vector<std::string>{"INSTALLED"});
+  // Each holder is closed unanswered once its time is up, the dripping one too.
+  std::vector<int> statuses(holders.size(), -1);
+  const auto allEnded = [&] {
+    bool all = true;
+    for (size_t i = 0; i < holders.size(); ++i)
+      if (statuses[i] == -1 && !Ended(holders[i], statuses[i])) {
+        statuses[i] = -1;
+        all = false;
+      }
+    return all;
+  };
+  EXPECT_TRUE(ServeUntil(socket, allEnded, "INSTALLED").empty());
+  for (size_t i = 0; i < holders.size(); ++i) {
+    EXPECT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
+        << "peer " << i << ": " << statuses[i];
+  }
+  EXPECT_EQ(socket.waitingPeers(), 0u);
+}
+
+TEST(ResidentSocket, MorePeersThanItKeepsWaitingAreClosedAtOnce) {
+  support::TempDir dir;
+  ResidentSocket socket(dir.path().c_str());
+  std::vector<int> fds;
+  for (size_t i = 0; i < console::WAITING_PEERS_MAX + 4; ++i) fds.push_back(Connect(socket.path()));
+  socket.serve([](const ResidentRequest&) { return std::string("INSTALLED"); });
+  EXPECT_EQ(socket.waitingPeers(), console::WAITING_PEERS_MAX);
+  size_t closed = 0;
+  for (const int fd : fds) {
+    char byte = 0;
+    closed += ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    ::close(fd);
+  }
+  EXPECT_EQ(closed, 4u);
+}
+
+TEST(ResidentSocket, ARequestWhoseAskerIsGoneOrLateIsNotCarriedOut) {
+  support::TempDir dir;
+  ResidentSocket socket(dir.path().c_str());
+  // An asker killed after its request was sent, before the machine got to it.
+  const pid_t killed = Spawn([&] {
+    const int fd = Connect(socket.path());
+    ::send(fd, "REMOVE\n", 7, MSG_NOSIGNAL);
+    ::pause();
+    return 0;
+  });
+  // Askers whose deadline has passed, or comes too soon to be met.
+  std::vector<int> late;
+  for (const uint64_t deadline : {console::MonotonicMs() - 1, console::MonotonicMs() + 20}) {
+    late.push_back(Connect(socket.path()));
+    const std::string line = "REMOVE BEFORE " + std::to_string(deadline) + "\n";
+    ASSERT_EQ(::send(late.back(), line.data(), line.size(), MSG_NOSIGNAL), ssize_t(line.size()));
+  }
+  std::this_thread::sleep_for(100ms);
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  int calls = 0;
+  socket.serve([&](const ResidentRequest&) {
+    ++calls;
+    return std::string("REMOVED");
+  });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(socket.waitingPeers(), 0u);
+  for (const int fd : late) {
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 0) << "answered";
+    ::close(fd);
+  }
+}
+
+TEST(ResidentSocket, AnAskerGivesUpOnAMachineThatDoesNotServeAndItIsNotCarriedOutLater) {
+  support::TempDir dir;
+  ResidentSocket socket(dir.path().c_str());
+  // A second process asks while this machine serves nobody (it is stopped, or
+  // its calculator is open); it gives up after its wait.
+  const pid_t asker = Spawn([&] {
+    const ResidentReply reply = console::AskResident(socket.path(), Ask(console::ASK_REMOVE), 300);
+    return int(reply.kind);
+  });
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 300 && !(ended = Ended(asker, status)); ++i)
+    std::this_thread::sleep_for(10ms);
+  if (!ended) {
+    ::kill(asker, SIGKILL);
+    ::waitpid(asker, &status, 0);
+    FAIL() << "the asker still waited after 3 s";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), int(Kind::NOT_TAKEN));
+  int calls = 0;
+  socket.serve([&](const ResidentRequest&) {
+    ++calls;
+    return std::string("REMOVED");
+  });
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

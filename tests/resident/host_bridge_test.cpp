@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/host_program.h"
@@ -82,12 +83,12 @@ struct HostWithService : ResidentMachine {
   support::TempDir runtime;
   console::ResidentSocket service{runtime.path().c_str()};
 
-  HostWithService() {
+  explicit HostWithService(bool boot = true) {
     setenv("SHELL", "/bin/sh", 1);
     setenv("TP", TALLYPOP_BINARY_DIR "/tallypop", 1);
     console::RegisterHostProgram(
         pc.m, {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()}, &service);
-    Boot("EMS");
+    if (boot) Boot("EMS");
   }
   support::HostRun Until(const std::string& text) {
     return support::RunUntil(pc, [&] { return Shows(text); });
@@ -120,6 +121,61 @@ TEST(HostBridge, TheRemovalRequestTravelsThroughTheSocket) {
   ASSERT_TRUE(r.Until("C:\\>").done) << r.Screen();
   r.HotKey();
   EXPECT_FALSE(r.CalculatorShown()) << r.Screen();
+}
+
+TEST(HostBridge, ATallypopToParkInsideInstallsItInTheMachineOnceItWasRemoved) {
+  HostWithService r;
+  r.Enter("HOST $TP --remove; $TP disk; echo status:$?; read x");
+  ASSERT_TRUE(r.Until("status:").done) << r.Screen();
+  EXPECT_TRUE(r.Shows("TALLYPOP is Loaded into Memory and is Going to Sleep.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("status:0")) << r.Screen();
+  // Parked on this machine's drive, not in a machine of its own.
+  EXPECT_TRUE(std::filesystem::exists(r.drive.path() / "C100"));
+  r.HotKey();
+  EXPECT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Esc();
+  r.pc.type("\r");
+  EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();
+}
+
+// The machine `tallypop ems -- COMMAND` builds: the command is the first
+// program, and TALLYPOP is started by it.
+struct CommandUnderResident : HostWithService {
+  explicit CommandUnderResident(const std::string& line) : HostWithService(false) {
+    console::HostCommand command;
+    command.argv = {"/bin/sh", "-c", line};
+    command.env = {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()};
+    command.resident = &service;
+    command.firstProgram = "TALLYPOP";
+    command.firstTail = " EMS";
+    pc.m.dos().registerProgram("HOSTCMD", [command](pc::Process& process) {
+      return console::RunHostCommand(process, command);
+    });
+    pc.m.dos().boot("HOSTCMD");
+  }
+};
+
+TEST(HostBridge, RemOverTheCommandThatStartedTallypopRemovesItAndItCanBeInstalledAgain) {
+  CommandUnderResident r("echo READY; read x; $TP ems; echo status:$?; read y");
+  ASSERT_TRUE(r.Until("READY").done) << r.Screen();
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Click(11, 34);  // Rem
+  EXPECT_FALSE(r.CalculatorShown()) << r.Screen();
+  EXPECT_FALSE(r.Shows("Go to the DOS Command Line.")) << r.Screen();
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown()) << r.Screen();
+  r.pc.type("\r");
+  ASSERT_TRUE(r.Until("status:").done) << r.Screen();
+  EXPECT_TRUE(r.Shows("TALLYPOP is Loaded into Memory and is Going to Sleep.")) << r.Screen();
+  EXPECT_TRUE(r.Shows("status:0")) << r.Screen();
+  r.HotKey();
+  EXPECT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Esc();
+  r.pc.type("\r");
+  const support::HostRun end = support::RunUntil(r.pc, [] { return false; });
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitCode, 0);
 }
 
 }  // namespace
