@@ -61,8 +61,9 @@ build-asan/configured.stamp: Makefile | setup-test
 	@$(call configure,build-asan,Debug,-DTALLYPOP_SANITIZE=ON -DTALLYPOP_TESTS=ON -DTALLYPOP_BENCH=ON)
 
 # ctest's line per passing test is left out; a failing test's whole output and the
-# summary are printed.
-test: setup-test build-asan/configured.stamp
+# summary are printed. The end-to-end tests labelled "release" drive build/tallypop,
+# so it is built first.
+test: setup-test build build-asan/configured.stamp
 	@$(call compile,build-asan,build-asan/ (the tests under the sanitizers))
 	@echo "test build-asan/ ($(JOBS) at a time)"
 	@ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0 \

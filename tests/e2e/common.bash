@@ -12,6 +12,16 @@ SOCKET="tallypop-e2e-$NAME-$$"
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
+# use_release_program: the script drives the release build's program (its real
+# task stack size and speed) instead of the one it was given: the path in
+# $TALLYPOP_RELEASE_PROGRAM, which ctest sets (`make test` builds it first).
+use_release_program() {
+  local release=${TALLYPOP_RELEASE_PROGRAM:-}
+  [[ -n $release && -x $release ]] ||
+    { echo "FAIL ($NAME): no release program at '${release}' (make build makes it)" >&2; exit 1; }
+  BIN=$(readlink -f "$release")
+}
+
 cleanup() {
   tm kill-server 2>/dev/null
   # The server leaves its socket behind; where -L puts it.
