@@ -62,11 +62,26 @@ void ChildScreen::write(std::string_view bytes) {
   size_t start = 0;
   for (size_t i = 1; i < bytes.size(); ++i) {
     if (uint8_t(bytes[i - 1]) >= 0x80 && uint8_t(bytes[i]) < 0x80) {
-      vterm_input_write(vt_, bytes.data() + start, i - start);
+      writeBounded(bytes.substr(start, i - start));
       start = i;
     }
   }
-  if (start < bytes.size()) vterm_input_write(vt_, bytes.data() + start, bytes.size() - start);
+  if (start < bytes.size()) writeBounded(bytes.substr(start));
+}
+
+void ChildScreen::writeBounded(std::string_view bytes) {
+  // libvterm 0.1 decodes a write's text into an array on the stack as long as the
+  // write: a read of the bridge's size would take 1 MiB of a task's stack. So it
+  // gets pieces of at most VTERM_WRITE_BYTES, cut before a byte that starts a
+  // character (never before a continuation byte), which it decodes as one write.
+  while (bytes.size() > VTERM_WRITE_BYTES) {
+    size_t cut = VTERM_WRITE_BYTES;
+    while (cut > 0 && (uint8_t(bytes[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = VTERM_WRITE_BYTES;  // not UTF-8: any cut decodes alike
+    vterm_input_write(vt_, bytes.data(), cut);
+    bytes.remove_prefix(cut);
+  }
+  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
 void ChildScreen::resize(PtySize size) {

@@ -53,8 +53,12 @@ class ChildScreen {
   uint16_t cellAt(int row, int col) const;
 
  private:
+  // The most libvterm is given in one write (its stack use grows with it).
+  static constexpr size_t VTERM_WRITE_BYTES = 4096;
+
   // Hands bytes to libvterm, cut where its decoding would depend on the reads.
   void write(std::string_view bytes);
+  void writeBounded(std::string_view bytes);
   using Row = std::vector<uint16_t>;
   static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
   static int MoveCursor(VTermPos pos, VTermPos old, int visible, void* user);

@@ -18,9 +18,6 @@ namespace console {
 
 namespace {
 
-// The most the bridge reads from the command before it lets the machine go
-// on (ticks, the terminal, the screen) and reads again.
-constexpr size_t READ_BURST = 256 * 1024;
 // What the program keeps of its memory block; the rest is free for the programs it starts.
 constexpr uint16_t KEPT_PARAGRAPHS = 0x40;
 constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
@@ -53,7 +50,7 @@ class Bridge {
     std::string bytes;
     for (;;) {
       bytes.clear();
-      open = child_.read(bytes, READ_BURST);
+      open = child_.read(bytes, BRIDGE_READ_BYTES);
       if (!bytes.empty()) screen_.feed(bytes);
       page_.show(all);
       all = false;
@@ -66,7 +63,7 @@ class Bridge {
     // What the command wrote before it ended is shown too.
     for (bool more = open; more;) {
       bytes.clear();
-      more = child_.read(bytes, READ_BURST) && !bytes.empty();
+      more = child_.read(bytes, BRIDGE_READ_BYTES) && !bytes.empty();
       screen_.feed(bytes);
     }
     page_.show(false);

@@ -6,6 +6,7 @@
 // has the machine (a pop-up), what the command writes waits in its
 // pseudo-terminal. The program ends with the command's exit status.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 namespace console {
 
 class ResidentSocket;
+
+// The most the bridge reads from the command before it lets the machine go on
+// (ticks, the terminal, the screen) and reads again: the largest piece of output
+// its screen is fed at once.
+constexpr size_t BRIDGE_READ_BYTES = 256 * 1024;
 
 struct HostCommand {
   std::vector<std::string> argv;

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "console/host_program.h"
+#include "support/test_pc.h"
+
 namespace console {
 namespace {
 
@@ -177,6 +180,37 @@ TEST(ChildScreen, AnswersTheProgramsQueries) {
   Screen s;
   s.screen.feed("ab\033[6n");
   EXPECT_EQ(s.replies, "\033[1;3R");
+}
+
+// The bridge reads up to BRIDGE_READ_BYTES at once and feeds them on its task's
+// stack (1 MiB): libvterm took four bytes of that stack for every byte of a
+// write. A read of that size, of any mix of characters, fits, and shows as the
+// same output fed in small pieces does.
+TEST(ChildScreen, AReadOfTheBridgesSizeFitsOnATasksStackAndShowsAsInPieces) {
+  const std::string_view patterns[] = {
+      "y\r\n",
+      // ASCII, two, three and four byte characters, line drawing in G0, colours.
+      "ab\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80\033(0qx\xc3\xa9q\033(B\033[31mz\033[m\r\n",
+      "\xe2\x94\x80",  // one character of three bytes, cut anywhere
+  };
+  for (const std::string_view pattern : patterns) {
+    SCOPED_TRACE(testing::PrintToString(std::string(pattern)));
+    std::string flood;
+    while (flood.size() + pattern.size() <= BRIDGE_READ_BYTES) flood += pattern;
+    flood += "end";
+    ChildScreen whole({25, 80}, nullptr), pieces({25, 80}, nullptr);
+    support::TestPc pc;
+    pc.boot([&] { whole.feed(flood); });
+    ASSERT_EQ(pc.runUntilIdle().stop, pc::RunStop::EXITED);
+    for (size_t at = 0; at < flood.size(); at += 1000)
+      pieces.feed(std::string_view(flood).substr(at, 1000));
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col)
+        ASSERT_EQ(whole.cellAt(row, col), pieces.cellAt(row, col)) << row << "," << col;
+    EXPECT_EQ(whole.cursor().row, pieces.cursor().row);
+    EXPECT_EQ(whole.cursor().col, pieces.cursor().col);
+    EXPECT_EQ(uint8_t(whole.cellAt(whole.cursor().row, whole.cursor().col - 1)), 'd');
+  }
 }
 
 }  // namespace
