@@ -24,11 +24,10 @@ namespace ctx = boost::context;
 
 namespace {
 
-#if defined(TALLYPOP_ASAN)
-constexpr size_t TASK_STACK_BYTES = 4u << 20;
-#else
+// The same in every build: the sanitizers' larger frames then meet the limit
+// before the release build's would, so the tests, the fuzz targets and the soak
+// find a task that outgrows its stack.
 constexpr size_t TASK_STACK_BYTES = 1u << 20;
-#endif
 
 // A stack allocator that tells the task where its stack is.
 struct RecordingStack {
