@@ -44,9 +44,11 @@ configure = echo "configure $(1)/ ($(2))" && mkdir -p $(1) && \
     { cat $(1)/configure.log; exit 1; }; } && touch $(1)/configured.stamp
 
 # compile FOLDER, WHAT[, TARGETS]: builds with JOBS jobs, printing only the compiler's
-# warnings and errors (no line per file, no make[N] Entering directory).
+# warnings and errors (no line per file, no make[N] Entering directory, none of the
+# "-- " lines of cmake configuring again after a source file came or went).
 compile = echo "build $(2)" && \
-  MAKEFLAGS=--no-print-directory cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3))
+  { MAKEFLAGS=--no-print-directory cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3)); \
+    echo $$? >$(1)/build.status; } | grep -v '^-- '; exit $$(cat $(1)/build.status)
 
 build/configured.stamp: Makefile | setup-run
 	@$(call configure,build,RelWithDebInfo,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=OFF)
