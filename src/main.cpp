@@ -391,6 +391,9 @@ int RunCalculator(const Options& options) {
     console::MachineConsole terminal(machine, session, colorMode);
     terminal.setMouseSink(
         [&](const console::MouseEvent& event) { console::MouseToMachine(machine, event); });
+    // The calculator that runs once is a terminal program like any: Ctrl+C and Ctrl+Z
+    // are the terminal's. At the machine's prompt they are DOS's.
+    terminal.setJobControl(!options.machine && !resident && !bridged);
     // An ending signal stops the machine like a lost terminal, so that it ends
     // through what follows: swap files, the bridged child and the socket go too.
     console::signals::SetOrderlyEnding(true);

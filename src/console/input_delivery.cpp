@@ -8,21 +8,21 @@ namespace console {
 namespace {
 
 constexpr uint8_t BREAK_BIT = 0x80;
-constexpr uint8_t ESC_MAKE = 0x01;
 
 bool IsPrefix(uint8_t code) {
   return code == 0xE0 || code == 0xE1;
 }
 
 // What reaches the keyboard while the window cannot be seen: no key is pressed
-// but Esc, so that the user can still leave; every release passes, so that no
-// Shift or Ctrl stays down in the machine. A prefix goes with the code after it.
+// (Esc too would act unseen: at the machine's prompt it cancels the line); every
+// release passes, so that no Shift or Ctrl stays down in the machine. A prefix goes
+// with the code after it.
 InputEvent KeysWhileHidden(const InputEvent& event) {
   InputEvent kept;
   for (int i = 0; i < event.codeCount; ++i) {
     const bool prefixed = IsPrefix(event.codes[i]) && i + 1 < event.codeCount;
     const uint8_t code = event.codes[prefixed ? i + 1 : i];
-    if ((code & BREAK_BIT) != 0 || (!prefixed && code == ESC_MAKE)) {
+    if ((code & BREAK_BIT) != 0) {
       if (prefixed) kept.push(event.codes[i]);
       kept.push(code);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Decoded terminal input handed to the machine, as the terminal back end does it:
 // keys into the keyboard controller, mouse reports to a sink (the mouse driver).
-// While the machine's screen cannot be seen (the terminal is too small), no key
-// but Esc is pressed and no mouse button either: nothing acts unseen.
+// While the machine's screen cannot be seen (the terminal is too small), no key is
+// pressed and no mouse button either: nothing acts unseen (the console's Ctrl+C is
+// the way out).
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "console/machine_console.h"
 
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,7 +95,25 @@ void MachineConsole::wait(uint64_t timeoutNs) {
 }
 
 int MachineConsole::endingSignal() const {
+  if (interrupted_ != 0) return interrupted_;
   return session_.signalFd() >= 0 ? signals::EndingSignal() : 0;
+}
+
+bool MachineConsole::takeJobKey(const InputEvent& event) {
+  const JobKey job = jobKeys_.watch(event);
+  const bool visible = renderer_.fits();
+  if (job == JobKey::INTERRUPT && (jobControl_ || !visible)) {
+    interrupted_ = SIGINT;
+    machine_.requestStop();
+    return true;
+  }
+  if (job != JobKey::SUSPEND || !jobControl_) return false;
+  // The releases go on, so that no Ctrl stays down in the machine.
+  DeliverInput(machine_, event, false, mouseSink_);
+  // The stop's handler gives the terminal back; the continue comes through the
+  // signal pipe, which enters it again and redraws everything.
+  if (session_.signalFd() >= 0 && SuspendCanReturn()) SuspendProcessGroup();
+  return true;
 }
 
 void MachineConsole::readTerminal() {
@@ -116,6 +135,10 @@ void MachineConsole::deliver(const std::vector<InputEvent>& events) {
         session_.enableKitty();
         decoder_.kittyFromNextAnswer();
       }
+      continue;
+    }
+    if (takeJobKey(event)) {
+      if (interrupted_ != 0) return;
       continue;
     }
     if (!DeliverInput(machine_, event, renderer_.fits(), mouseSink_)) {

@@ -2,8 +2,9 @@
 // The bridge between the user's terminal and the machine in real time: while the
 // machine waits, it draws the machine's screen, reads the terminal, and queues
 // keys into the keyboard controller and clicks into the mouse driver. While the
-// terminal is too small to show the screen, no key but Esc is pressed and no
-// mouse button either: nothing acts unseen.
+// terminal is too small to show the screen, no key is pressed and no mouse button
+// either, so that nothing acts unseen; Ctrl+C then ends the program, in every mode,
+// as an interrupt signal would (status 130).
 
 #include <poll.h>
 
@@ -15,6 +16,7 @@
 #include "console/bell.h"
 #include "console/input_decoder.h"
 #include "console/input_delivery.h"
+#include "console/job_keys.h"
 #include "console/renderer.h"
 #include "console/screen_watch.h"
 #include "console/terminal_session.h"
@@ -30,6 +32,10 @@ class MachineConsole : public pc::HostEvents {
   ~MachineConsole() override;
 
   void setMouseSink(MouseSink sink) { mouseSink_ = std::move(sink); }
+  // The machine runs as a terminal program of its own (a calculator that runs once):
+  // Ctrl+C ends it as an interrupt signal would and Ctrl+Z suspends it, where a
+  // shell can continue it. Off, both are keys of the machine (DOS's own meanings).
+  void setJobControl(bool on) { jobControl_ = on; }
   // How long a lone ESC waits for the rest of an escape sequence (about 30 ms).
   void setEscapeWait(std::chrono::milliseconds wait) { escapeWait_ = wait; }
   void wait(uint64_t timeoutNs) override;
@@ -38,13 +44,17 @@ class MachineConsole : public pc::HostEvents {
   void draw();
   // The terminal hung up or reached the end of its input.
   bool terminalGone() const { return gone_; }
-  // The signal that asked the program to end (the machine is then stopped), or 0.
+  // The signal that asked the program to end (the machine is then stopped), or 0;
+  // SIGINT for Ctrl+C taken as the interrupt.
   int endingSignal() const;
 
  private:
   void readTerminal();
   void deliver(const std::vector<InputEvent>& events);
   void fitToTerminal();
+  // Acts on Ctrl+C or Ctrl+Z where they are the program's own keys; true when the
+  // event was taken so.
+  bool takeJobKey(const InputEvent& event);
 
   pc::Machine& machine_;
   TerminalSession& session_;
@@ -54,6 +64,9 @@ class MachineConsole : public pc::HostEvents {
   ScreenWatch watch_;
   TextScreen screen_{};
   MouseSink mouseSink_;
+  JobKeyWatch jobKeys_;
+  bool jobControl_ = false;
+  int interrupted_ = 0;
   std::vector<InputEvent> events_;
   std::vector<pollfd> fds_;
   std::string bytes_;

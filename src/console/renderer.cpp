@@ -129,9 +129,10 @@ void Renderer::renderTooSmall() {
   setVisibility(CursorVisibility::HIDDEN);
   const std::string size = std::to_string(termCols_) + " x " + std::to_string(termRows_);
   const std::vector<std::string> lines =
-      WrapAtWords({"TALLYPOP", "needs", "a",   "terminal",  "of",   "at", "least",   "80 x 25",
-                   "(this",    "one",   "is",  size + ").", "Make", "it", "larger:", "until",
-                   "then",     "no",    "key", "but",       "Esc",  "is", "taken."},
+      WrapAtWords({"TALLYPOP",   "needs", "a",      "terminal", "of",        "at",        "least",
+                   "80 x 25",    "(this", "one",    "is",       size + ").", "Make",      "it",
+                   "larger, or", "press", "Ctrl+C", "to",       "end",       "TALLYPOP;", "until",
+                   "then",       "no",    "key",    "is",       "taken."},
                   termCols_);
   for (size_t i = 0; i < lines.size() && int(i) < termRows_; ++i) {
     out_ += "\x1b[";

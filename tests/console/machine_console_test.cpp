@@ -148,8 +148,8 @@ TEST(MachineConsole, FirstFrameBeforeTheProbeAnswerAndKeysInOrderAroundIt) {
 }
 
 // While the terminal is too small for the screen nothing acts unseen: keys are
-// not pressed but Esc, clicks press no button; releases still arrive. Once the
-// screen shows again, keys arrive as typed.
+// not pressed (Esc neither), clicks press no button; releases still arrive. Once
+// the screen shows again, keys arrive as typed.
 TEST(MachineConsole, KeysAndClicksWaitForTheScreenToShow) {
   Bridge bridge({.probeKitty = false});  // with signals: a resize arrives as SIGWINCH
   bridge.pty.resize(20, 70);
@@ -163,9 +163,9 @@ TEST(MachineConsole, KeysAndClicksWaitForTheScreenToShow) {
   bridge.pty.type("\x1b");
   bridge.wait(ARRIVAL_NS);
   bridge.wait(1 * MS);
+  EXPECT_TRUE(bridge.pc.bufferedKeys().empty());
+  EXPECT_EQ(bridge.console->endingSignal(), 0);
   pc::Regs read;
-  read.ax = 0x0000;
-  EXPECT_EQ(bridge.pc.callInTask(0x16, read).ax, 0x011B);  // Esc, and nothing before it
   pc::Regs shift;
   shift.ax = 0x0200;
   EXPECT_EQ(bridge.pc.callInTask(0x16, shift).al(), 0);  // the Shift of + and * is up
@@ -179,6 +179,58 @@ TEST(MachineConsole, KeysAndClicksWaitForTheScreenToShow) {
   bridge.wait(ARRIVAL_NS);
   read.ax = 0x0000;
   EXPECT_EQ(bridge.pc.callInTask(0x16, read).ax, 0x0837);
+}
+
+// Ctrl+C ends the program as an interrupt would where it is the terminal's key: in a
+// calculator that runs once (job control), and in every mode while the screen cannot
+// be seen. Elsewhere Ctrl+C and Ctrl+Z are keys of the machine. Ctrl+Z of a program
+// that no shell could continue (here: no signal handling) is taken and does nothing.
+TEST(MachineConsole, CtrlCAndCtrlZAreTheTerminalsKeysOnlyWhereTheyShouldBe) {
+  struct Case {
+    const char* what;
+    bool jobControl;
+    unsigned short rows;
+    const char* typed;
+    const char* read;  // the characters the program reads
+    int ending;
+  };
+  const Case cases[] = {
+      {"at the machine's prompt", false, 25, "\x1a\x03", "\x1a\x03", 0},
+      {"Ctrl+Z in a calculator that runs once", true, 25,
+       "\x1a"
+       "7",
+       "7", 0},
+      {"Ctrl+C in a calculator that runs once", true, 25, "\x03", "", SIGINT},
+      {"at the prompt, too small", false, 20, "\x1a\x03", "", SIGINT},
+      {"run once, too small", true, 20, "\x03", "", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bridge bridge;
+    bridge.console.reset();
+    bridge.session.reset();
+    bridge.pty.resize(c.rows, 80);
+    bridge.session = std::make_unique<TerminalSession>(
+        bridge.pty.slaveForSession(), SessionOptions{.probeKitty = false, .handleSignals = false});
+    bridge.console =
+        std::make_unique<MachineConsole>(bridge.pc.m, *bridge.session, ColorMode::ANSI16);
+    bridge.console->setJobControl(c.jobControl);
+    SlowReader reader(bridge.pc, 2);
+    bridge.pc.runUntilIdle();
+    bridge.pty.type(c.typed);
+    pc::RunResult run{};
+    for (int round = 0; round < 20 && run.stop != pc::RunStop::STOPPED &&
+                        !(c.ending == 0 && reader.text == c.read);
+         ++round) {
+      bridge.wait(ARRIVAL_NS / 20);
+      run = bridge.pc.runUntilIdle();
+    }
+    EXPECT_EQ(reader.text, c.read);
+    EXPECT_EQ(bridge.console->endingSignal(), c.ending);
+    EXPECT_EQ(run.stop == pc::RunStop::STOPPED, c.ending != 0);
+    // The Ctrl of a key taken by the console is released in the machine too.
+    EXPECT_EQ(bridge.pc.bda().byte(pc::bda::SHIFT_FLAGS) & 0x04, 0);
+  }
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST_F(RendererTest, TooSmallTerminalShowsOneMessageThenRedrawsWhenGrown) {
   EXPECT_EQ(take(),
             "\x1b[0m\x1b[2J\x1b[?25l"
             "\x1b[HTALLYPOP needs a terminal of at least 80 x 25 (this one is"
-            "\x1b[2H60 x 20). Make it larger: until then no key but Esc is"
-            "\x1b[3Htaken.");
+            "\x1b[2H60 x 20). Make it larger, or press Ctrl+C to end TALLYPOP;"
+            "\x1b[3Huntil then no key is taken.");
   renderer_.render(screen_);
   EXPECT_EQ(take(), "");
 
@@ -163,7 +163,7 @@ TEST_F(RendererTest, TooSmallTerminalShowsOneMessageThenRedrawsWhenGrown) {
 TEST_F(RendererTest, TooSmallMessageWrapsAtWords) {
   const std::string full =
       "TALLYPOP needs a terminal of at least 80 x 25 (this one is COLS x ROWS). Make it "
-      "larger: until then no key but Esc is taken.";
+      "larger, or press Ctrl+C to end TALLYPOP; until then no key is taken.";
   for (auto [rows, cols] : {std::pair{15, 60}, {24, 79}, {25, 40}, {20, 12}, {40, 9}, {40, 5}}) {
     SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
     renderer_.resize(rows, cols);

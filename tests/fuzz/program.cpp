@@ -21,7 +21,7 @@
 //                     0 to 31 columns in (mouse reports are relative to it)
 //   the rest          terminal bytes; FFh stands for a pause (a lone ESC is decided),
 //                     FEh shrinks or restores the terminal (while it is too small
-//                     only Esc and releases get through), FDh closes the terminal
+//                     only releases get through), FDh closes the terminal
 //
 // A key the kitty protocol reported pressed is held until its release comes, as
 // the user holds it; the user lets go of every key still held after HOLD_TICKS

@@ -38,6 +38,19 @@ press_escape
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after Esc"
 pane_is "$target" 42-42 || fail "after Esc the pane holds '$(pane_text "$target")'"
 
+# Ctrl+Z cannot stop a popup no shell could continue: the calculator stays, and
+# Ctrl+C then closes it quietly, typing nothing.
+tm send-keys -t e2e C-b C
+wait_until 30 window_complete || fail "the popup did not open for Ctrl+Z"
+type_text "9"
+tm send-keys -t e2e C-z
+type_text "1"
+wait_until 10 display_is " 91" || fail "after Ctrl+Z the popup shows '$(display_line)'"
+tm send-keys -t e2e C-c
+wait_until 30 popup_done || fail "tallypop-tmux did not finish after Ctrl+C"
+pane_is "$target" 42-42 || fail "after Ctrl+C the pane holds '$(pane_text "$target")'"
+[[ $(screen) != *"status 130"* ]] || fail "Ctrl+C was told as a failure: $(screen)"
+
 # The program's own error outlives its popup on the status line, naming the file and
 # what is wrong with it, and leaves the pane as it was (a failing run-shell would show
 # its status over the pane). Each message replaces the one before.
