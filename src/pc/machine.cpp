@@ -22,6 +22,9 @@ constexpr uint32_t VIDEO_WINDOW = 0x8000;
 constexpr uint32_t VIDEO_TEXT_LINEAR = 0xB0000;
 constexpr uint32_t VIDEO_TEXT_BYTES = 0x10000;
 constexpr uint32_t ROM_LIMIT = 0xFFF0;
+// The routines' places in the ROM: a marker and one byte of room each.
+constexpr uint16_t ROM_FIRST_PLACE = 0x1000;
+constexpr uint16_t ROM_PLACE_BYTES = NATIVE_MARKER_SIZE + 1;
 // Real time: how far the machine may fall behind before it stops catching up.
 constexpr uint64_t MAX_TICKS_BEHIND = 8;
 // The longest chain of timer routines followed; a longer one (or a loop) keeps
@@ -96,24 +99,39 @@ Far Machine::installNative(Far at, NativeRoutine routine, NativeReturn kind) {
 }
 
 Far Machine::romRoutine(NativeRoutine routine, NativeReturn kind) {
-  Far at{ROM_SEGMENT, romNext_};
+  uint16_t place = 0;
   if (routine && !romFree_.empty()) {
-    at.off = romFree_.back();
+    place = romFree_.back();
     romFree_.pop_back();
   } else {
-    if (uint32_t{romNext_} + NATIVE_MARKER_SIZE > ROM_LIMIT)
+    if (uint32_t{ROM_FIRST_PLACE} + (uint32_t{romPlaces_} + 1) * ROM_PLACE_BYTES > ROM_LIMIT)
       throw MachineFault("the ROM area is full");
-    romNext_ = uint16_t(romNext_ + NATIVE_MARKER_SIZE + 1);
+    place = romPlaces_++;
+    romGenerations_.push_back(0);
   }
+  const Far at = romPlaceForm(place);
   if (!routine) return at;  // the caller writes its own bytes there
-  return natives_.install(at, std::move(routine), kind);
+  return natives_.install(at, std::move(routine), kind, true);
+}
+
+Far Machine::romPlaceForm(uint16_t place) const {
+  // Each use of a place has its own segment:offset form of the same address, so
+  // that a vector kept from an earlier use is told from the routine there now.
+  const uint8_t generation = romGenerations_[place];
+  return Far{uint16_t(ROM_SEGMENT + generation),
+             uint16_t(ROM_FIRST_PLACE + place * ROM_PLACE_BYTES - generation * 16)};
 }
 
 void Machine::releaseRomRoutine(Far at) {
-  if (at.seg != ROM_SEGMENT || at.off < 0x1000 || at.off >= romNext_)
+  const uint32_t first = Far{ROM_SEGMENT, ROM_FIRST_PLACE}.linear();
+  const uint32_t linear = at.linear();
+  const uint32_t place = (linear - first) / ROM_PLACE_BYTES;
+  if (linear < first || (linear - first) % ROM_PLACE_BYTES != 0 || place >= romPlaces_ ||
+      romPlaceForm(uint16_t(place)) != at)
     throw MachineFault("releasing a ROM routine that was never placed");
-  natives_.release(at.linear(), NATIVE_MARKER_SIZE);
-  romFree_.push_back(at.off);
+  natives_.release(linear, NATIVE_MARKER_SIZE);
+  ++romGenerations_[place];
+  romFree_.push_back(uint16_t(place));
 }
 
 void Machine::int86(uint8_t number, Regs& regs) {

@@ -82,9 +82,10 @@ class Machine {
   // releasing that memory (DOS frees the block) releases it, and a later
   // call to it is a MachineFault.
   Far installNative(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
-  // Places a routine in the ROM area and returns its address. Whoever placed
-  // one for a program's sake releases it when that program's object goes;
-  // its place in the ROM is then used again.
+  // Places a routine in the ROM area and returns its address. A released
+  // routine's place is used again, under another segment:offset form of the
+  // same address (one per use, 256 in turn), so that a call through a vector
+  // kept from before is a MachineFault and never reaches the new routine.
   Far romRoutine(NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
   void releaseRomRoutine(Far at);
   void releaseNatives(uint32_t linear, uint32_t bytes) { natives_.release(linear, bytes); }
@@ -243,8 +244,10 @@ class Machine {
   uint64_t keyboardHeldAt_ = 0;
   uint64_t nextTickNs_ = 0;
   uint32_t videoWritesSeen_ = 0;
-  uint16_t romNext_ = 0x1000;
-  std::vector<uint16_t> romFree_;
+  Far romPlaceForm(uint16_t place) const;
+  uint16_t romPlaces_ = 0;
+  std::vector<uint8_t> romGenerations_;  // per place, the uses since the first
+  std::vector<uint16_t> romFree_;        // released places
   Task* resume_ = nullptr;
   Task* halted_ = nullptr;
   Task* boot_ = nullptr;

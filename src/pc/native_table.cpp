@@ -12,7 +12,10 @@ constexpr uint8_t MARKER_1 = 0x38;
 constexpr size_t MAX_ROUTINES = 0xFFFF;
 }  // namespace
 
-Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind) {
+Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind, bool exactForm) {
+  // The routine whose marker is there now is replaced; one whose marker was
+  // overwritten (a parked image's, say) is not this place's any more.
+  if (const int previous = routineAt(at); previous >= 0) retireOrMark(uint16_t(previous));
   uint16_t number = 0;
   if (!free_.empty()) {
     number = free_.back();
@@ -23,7 +26,7 @@ Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind) {
     routines_.emplace_back();
   }
   const uint32_t base = at.linear();
-  routines_[number] = Entry{std::move(routine), base, 0, false, false, {}};
+  routines_[number] = Entry{std::move(routine), base, at, exactForm, 0, false, false, {}};
   memory_.write8(base, MARKER_0);
   memory_.write8(base + 1, MARKER_1);
   memory_.write16(base + 2, number);
@@ -40,7 +43,9 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
     const uint16_t number = memory_.read16(base + 2);
     if (number < routines_.size() && routines_[number].at == base) {
       Entry& entry = routines_[number];
-      if (!entry.released) {
+      if (entry.exactForm && entry.form != target) {
+        what = "a place used again since its routine was released";
+      } else if (!entry.released) {
         // The count keeps the routine alive if its memory is released meanwhile.
         struct Call {
           NativeTable& table;
@@ -53,8 +58,9 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
         ++entry.calls;
         entry.routine(regs);
         return;
+      } else {
+        what = "whose routine was released with its memory";
       }
-      what = "whose routine was released with its memory";
     }
   }
   char call[32];
@@ -72,8 +78,9 @@ int NativeTable::routineAt(Far target) const {
   const uint32_t base = target.linear();
   if (memory_.read8(base) != MARKER_0 || memory_.read8(base + 1) != MARKER_1) return -1;
   const uint16_t number = memory_.read16(base + 2);
-  if (number >= routines_.size() || routines_[number].at != base || routines_[number].released)
-    return -1;
+  if (number >= routines_.size()) return -1;
+  const Entry& entry = routines_[number];
+  if (entry.at != base || entry.released || (entry.exactForm && entry.form != target)) return -1;
   return number;
 }
 
@@ -100,9 +107,14 @@ void NativeTable::release(uint32_t linear, uint32_t bytes) {
   for (size_t number = 0; number < routines_.size(); ++number) {
     Entry& entry = routines_[number];
     if (entry.released || entry.at < linear || entry.at >= end) continue;
-    entry.released = true;
-    if (entry.calls == 0) retire(uint16_t(number));
+    retireOrMark(uint16_t(number));
   }
+}
+
+void NativeTable::retireOrMark(uint16_t number) {
+  Entry& entry = routines_[number];
+  entry.released = true;
+  if (entry.calls == 0) retire(number);
 }
 
 void NativeTable::retire(uint16_t number) {

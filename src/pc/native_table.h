@@ -29,8 +29,13 @@ class NativeTable {
  public:
   explicit NativeTable(Memory& memory) : memory_(memory) {}
 
-  // Writes the marker at `at` and returns `at`.
-  Far install(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET);
+  // Writes the marker at `at` and returns `at`; a routine whose marker was
+  // there is released (replaced). A routine installed with
+  // `exactForm` answers only to that segment:offset form of its address, so
+  // that a far pointer to an earlier routine at the same place (another form
+  // of it) is a fault, not a call of this one.
+  Far install(Far at, NativeRoutine routine, NativeReturn kind = NativeReturn::IRET,
+              bool exactForm = false);
   // Runs what the bytes at `target` hold: a marker's routine, or nothing for a
   // bare IRET or RETF. Anything else, or a marker whose routine was released
   // or installed elsewhere, is a machine fault naming the call and the target:
@@ -56,12 +61,16 @@ class NativeTable {
   struct Entry {
     NativeRoutine routine;
     uint32_t at = 0;
+    Far form{};
+    bool exactForm = false;
     uint32_t calls = 0;  // calls in progress
     bool released = true;
     bool hasTickRule = false;
     TickCatchUp tickRule;
   };
   void retire(uint16_t number);
+  // Releases a live routine: at once, or when its last call leaves.
+  void retireOrMark(uint16_t number);
   // The number of the live routine whose marker is at `target`, -1 when none.
   int routineAt(Far target) const;
 

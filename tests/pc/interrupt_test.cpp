@@ -101,6 +101,9 @@ TEST_F(InterruptTest, VectorPointingNowhereIsAClearMachineFault) {
 
 // A ROM routine placed for an object that has gone: a vector still pointing
 // there is a fault, and the place is used for the next routine.
+// A released ROM routine's place is used again, but a vector kept from before
+// still names the released routine: a call through it is a fault, never a call
+// of the new routine. Only the new routine's own address reaches it.
 TEST_F(InterruptTest, ReleasedRomRoutineIsAFaultAndItsPlaceIsUsedAgain) {
   int calls = 0;
   const Far at = m.romRoutine([&calls](Regs&) { ++calls; });
@@ -110,8 +113,21 @@ TEST_F(InterruptTest, ReleasedRomRoutineIsAFaultAndItsPlaceIsUsedAgain) {
   EXPECT_THROW(m.int86(0x62, r), MachineFault);
   EXPECT_EQ(calls, 0);
   const Far again = m.romRoutine([&calls](Regs&) { calls += 10; });
-  EXPECT_EQ(again, at);
+  EXPECT_EQ(again.linear(), at.linear()) << "the place is used again";
+  EXPECT_NE(again, at);
+  EXPECT_THROW(m.int86(0x62, r), MachineFault) << "the stale vector reached the new routine";
+  EXPECT_EQ(calls, 0);
+  EXPECT_THROW(m.releaseRomRoutine(at), MachineFault) << "released twice";
+  m.setVector(0x62, again);
   m.int86(0x62, r);
+  EXPECT_EQ(calls, 10);
+  m.releaseRomRoutine(again);
+  const Far third = m.romRoutine([&calls](Regs&) { calls += 100; });
+  EXPECT_EQ(third.linear(), at.linear());
+  for (const Far stale : {at, again}) {
+    m.setVector(0x62, stale);
+    EXPECT_THROW(m.int86(0x62, r), MachineFault);
+  }
   EXPECT_EQ(calls, 10);
   EXPECT_THROW(m.releaseRomRoutine(Far{ROM_SEGMENT, 0}), MachineFault);
 }
