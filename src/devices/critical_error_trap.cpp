@@ -2,6 +2,8 @@
 
 #include "devices/device_status.h"
 
+#include <utility>
+
 namespace devices {
 namespace {
 
@@ -12,33 +14,29 @@ constexpr uint8_t WRITE_PROTECT_CODE = 0;  // the device code of a write-protect
 
 }  // namespace
 
-CriticalErrorTrap::CriticalErrorTrap(DeviceContext& context) : context_(context) {}
-
-CriticalErrorTrap::~CriticalErrorTrap() {
-  // The routine captures this object: it goes with it.
-  if (!handler_.isNull()) context_.machine.releaseRomRoutine(handler_);
-}
-
 int16_t CriticalErrorTrap::call(pc::Regs& regs) {
   pc::Machine& m = context_.machine;
-  if (handler_.isNull()) {
-    handler_ = m.romRoutine([this](pc::Regs& r) {
-      trapped_ = true;
-      deviceCode_ = uint8_t(r.di);
-      r.setAl(FAIL_THE_CALL);
-    });
-  }
+  // Placed anew for each call: while the image was parked, the memory under it
+  // belonged to other programs, and DOS released what was there.
+  const pc::Far handler = m.installNative(
+      context_.hookSlot(DeviceHook::CRITICAL_ERROR),
+      [&m, segment = context_.dataSegment, offset = context_.areaOffset](pc::Regs& r) {
+        TrapState& trap = DeviceContext{m, segment, offset}.state().trap;
+        trap.Trapped = 1;
+        trap.DeviceCode = uint8_t(r.di);
+        r.setAl(FAIL_THE_CALL);
+      });
+  context_.state().trap = TrapState{};
   const pc::Far saved = m.vector(CRITICAL_ERROR_VECTOR);
-  m.setVector(CRITICAL_ERROR_VECTOR, handler_);
+  m.setVector(CRITICAL_ERROR_VECTOR, handler);
   m.int86(DOS_INTERRUPT, regs);
   m.setVector(CRITICAL_ERROR_VECTOR, saved);
-  if (trapped_) {
+  const TrapState caught = std::exchange(context_.state().trap, TrapState{});
+  if (caught.Trapped) {
     // Device code 0 is a real error too (write protect); it keeps its cause as
     // DOS's own write-protect error rather than the bare "failed on int 24h".
-    const int16_t code = deviceCode_ == WRITE_PROTECT_CODE ? STATUS_WRITE_PROTECTED : deviceCode_;
-    trapped_ = false;
-    deviceCode_ = 0;
-    return code;
+    return caught.DeviceCode == WRITE_PROTECT_CODE ? STATUS_WRITE_PROTECTED
+                                                   : int16_t(caught.DeviceCode);
   }
   return regs.carry() ? int16_t(STATUS_DOS_BASE + regs.ax) : STATUS_OK;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The file services' own critical-error handler: installed into vector 24h
 // around each DOS call, it records the device error code and fails the call,
-// so DOS never asks the user "Abort, Retry, Fail".
+// so DOS never asks the user "Abort, Retry, Fail". The handler sits in its slot
+// of the program's device area and records into the area (TrapState).
 
 #include <cstdint>
 
@@ -11,8 +12,7 @@ namespace devices {
 
 class CriticalErrorTrap {
  public:
-  explicit CriticalErrorTrap(DeviceContext& context);
-  ~CriticalErrorTrap();
+  explicit CriticalErrorTrap(DeviceContext& context) : context_(context) {}
   CriticalErrorTrap(const CriticalErrorTrap&) = delete;
   CriticalErrorTrap& operator=(const CriticalErrorTrap&) = delete;
 
@@ -24,9 +24,6 @@ class CriticalErrorTrap {
 
  private:
   DeviceContext& context_;
-  pc::Far handler_{};
-  bool trapped_ = false;  // the handler ran during the call
-  uint8_t deviceCode_ = 0;
 };
 
 }  // namespace devices

@@ -14,9 +14,10 @@ namespace devices {
 
 class DeviceServices {
  public:
-  // `scratchOffset`: SCRATCH_BYTES inside the data segment that the services
-  // may use for names and data handed to DOS.
-  DeviceServices(pc::Machine& machine, uint16_t dataSegment, uint16_t scratchOffset);
+  // `areaOffset`: the DEVICE_AREA_BYTES inside the data segment, from a
+  // paragraph, that the program lends the services (devices/device_area.h);
+  // their state there starts anew.
+  DeviceServices(pc::Machine& machine, uint16_t dataSegment, uint16_t areaOffset);
   DeviceServices(const DeviceServices&) = delete;
   DeviceServices& operator=(const DeviceServices&) = delete;
 

@@ -35,8 +35,8 @@ class FileServices {
   void CloseLineOutput(int16_t& status);
   void PrinterWrite(int16_t printer, std::string_view text, int16_t& sent, int16_t& status);
 
-  int16_t lineInputHandle() const { return inHandle_; }
-  int16_t lineOutputHandle() const { return outHandle_; }
+  int16_t lineInputHandle() const { return lines().InHandle; }
+  int16_t lineOutputHandle() const { return lines().OutHandle; }
 
  private:
   // Origins of DOS's file-pointer move (42h).
@@ -55,16 +55,12 @@ class FileServices {
   void endFileAt(int16_t handle, uint32_t position);
   void forgetInput();
 
+  // The line reader's and writer's state (the log file's handle) lives in the
+  // device area, with the program's image.
+  LineState& lines() const { return context_.state().lines; }
+
   DeviceContext& context_;
   CriticalErrorTrap trap_;
-  // ReadLine state.
-  int16_t inHandle_ = 0;
-  bool inEndSeen_ = false;
-  size_t inHeld_ = 0;
-  size_t inLastLength_ = 0;
-  bool inLineReturned_ = false;
-  // WriteLine state.
-  int16_t outHandle_ = 0;
 };
 
 }  // namespace devices

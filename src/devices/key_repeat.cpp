@@ -17,158 +17,23 @@ constexpr uint8_t CAPS_LOCK = 0x40, NUM_LOCK = 0x20, INSERT = 0x80;
 // One slot of the sixteen always stays free, so an empty buffer takes 15.
 constexpr uint16_t MAX_KEYS_PER_REPEAT = 15;
 
-}  // namespace
+// The three hooks: vector, handler slot, the bit in KeyRepeatState::Hooked and
+// the vector each passes calls on to.
+struct HookedVector {
+  uint8_t vector;
+  DeviceHook slot;
+  uint8_t bit;
+  pc::Far KeyRepeatState::*saved;
+};
+constexpr HookedVector HOOKS[] = {
+    {TICK_VECTOR, DeviceHook::KEY_REPEAT_TICK, 1, &KeyRepeatState::saved1C},
+    {KEYBOARD_VECTOR, DeviceHook::KEY_REPEAT_KEYBOARD, 2, &KeyRepeatState::saved09},
+    {DOS_VECTOR, DeviceHook::KEY_REPEAT_DOS, 4, &KeyRepeatState::saved21},
+};
 
-KeyRepeat::KeyRepeat(DeviceContext& context, ScreenServices& screen)
-    : context_(context), screen_(screen) {}
-
-void KeyRepeat::Install(int16_t rate, int16_t row, int16_t col, int16_t attr) {
-  state_.IndicatorRow = row;
-  state_.IndicatorCol = col;
-  state_.IndicatorAttr = attr;
-  state_.ShownToggles = 0xFF;
-  const uint16_t r = uint16_t(rate);
-  if (r > 4) {
-    state_.KeysPerRepeat = std::min<uint16_t>(uint16_t(r - 3), MAX_KEYS_PER_REPEAT);
-    state_.GapReload = 0;
-  } else {
-    state_.KeysPerRepeat = 1;
-    state_.GapReload = uint8_t(4 - r);
-  }
-  if (installed()) return;
-
-  pc::Machine& m = context_.machine;
-  if (at09_.isNull()) {
-    at09_ = m.romRoutine([this](pc::Regs& regs) { keyboardInterrupt(regs); });
-    at1C_ = m.romRoutine([this](pc::Regs& regs) { tickInterrupt(regs); });
-    at21_ = m.romRoutine([this](pc::Regs& regs) { dosInterrupt(regs); });
-    m.declareTickCatchUp(at1C_, {.ticksUntilDue = [this] { return ticksUntilDue(); },
-                                 .catchUp = [this](uint64_t count) { catchUpTicks(count); },
-                                 .passesTo = [this] { return state_.saved1C; }});
-  }
-  state_.saved1C = m.vector(TICK_VECTOR);
-  state_.saved09 = m.vector(KEYBOARD_VECTOR);
-  state_.saved21 = m.vector(DOS_VECTOR);
-  m.setVector(TICK_VECTOR, at1C_);
-  m.setVector(KEYBOARD_VECTOR, at09_);
-  m.setVector(DOS_VECTOR, at21_);
-  if (attr != 0) drawIndicators();
-}
-
-KeyRepeat::~KeyRepeat() {
-  Remove();
-  // The routines capture this object: they go with it.
-  if (!at09_.isNull())
-    for (const pc::Far at : {at09_, at1C_, at21_}) context_.machine.releaseRomRoutine(at);
-}
-
-void KeyRepeat::Remove() {
-  state_.RepeatKey = 0;
-  state_.RepeatArmed = false;
-  if (!installed()) return;
-  pc::Machine& m = context_.machine;
-  m.setVector(TICK_VECTOR, state_.saved1C);
-  m.setVector(KEYBOARD_VECTOR, state_.saved09);
-  m.setVector(DOS_VECTOR, state_.saved21);
-  state_.saved1C = {};
-  state_.saved09 = {};
-}
-
-void KeyRepeat::keyboardInterrupt(pc::Regs& regs) {
-  pc::Machine& m = context_.machine;
-  pc::Memory& memory = m.memory();
-  state_.InKeyboardInterrupt = true;
-  const bool wasArmed = state_.RepeatArmed;
-  state_.RepeatArmed = false;
-  const uint16_t noted = memory.read16(KEY_BUFFER_TAIL);
-  m.sti();
-  m.callInterrupt(state_.saved09, regs);
-
-  const bool tailMoved = memory.read16(KEY_BUFFER_TAIL) != noted;
-  if (!tailMoved && (memory.read8(KEYBOARD_FLAGS_3) & PREFIX_PENDING_BITS) != 0) {
-    // Only the E0h or E1h prefix of a grey key arrived: its code follows in
-    // the next interrupt. Taking the prefix for a released key would let the
-    // keyboard's own repeat of every grey key through.
-    state_.RepeatArmed = wasArmed;
-  } else if (memory.read8(ALT_KEYPAD) != 0) {
-    state_.AltEntryPending = true;
-    state_.RepeatKey = 0;
-  } else if (!tailMoved) {
-    state_.RepeatKey = 0;
-  } else if (state_.AltEntryPending) {
-    // The character of an Alt + digits entry is never repeated.
-    state_.AltEntryPending = false;
-    state_.RepeatKey = 0;
-  } else {
-    uint16_t key = memory.read16(pc::Far{BIOS_DATA_SEGMENT, noted});
-    if ((key & 0xFF) == 0xE0) key &= 0xFF00;
-    if (key == state_.RepeatKey) {
-      // The keyboard's own repeat: take it out again.
-      memory.write16(KEY_BUFFER_TAIL, noted);
-    } else {
-      state_.RepeatKey = key;
-      state_.FirstDelay = FIRST_REPEAT_DELAY;
-      state_.RepeatGap = state_.GapReload;
-    }
-    state_.RepeatArmed = true;
-  }
-  if (state_.IndicatorAttr != 0 &&
-      (memory.read8(SHIFT_STATE) & TOGGLE_BITS) != state_.ShownToggles) {
-    drawIndicators();
-  }
-  state_.InKeyboardInterrupt = false;
-}
-
-void KeyRepeat::tickInterrupt(pc::Regs& regs) {
-  pc::Machine& m = context_.machine;
-  m.callInterrupt(state_.saved1C, regs);
-  if (state_.InKeyboardInterrupt || !state_.RepeatArmed) return;
-  if (state_.FirstDelay > 0) {
-    --state_.FirstDelay;
-    return;
-  }
-  if (state_.RepeatGap > 0) {
-    --state_.RepeatGap;
-    return;
-  }
-  pc::Memory& memory = m.memory();
-  uint16_t tail = memory.read16(KEY_BUFFER_TAIL);
-  if (memory.read16(KEY_BUFFER_HEAD) != tail) return;
-  const bool wasEnabled = m.interruptsEnabled();
-  m.cli();
-  for (uint16_t i = 0; i < state_.KeysPerRepeat; ++i) {
-    memory.write16(pc::Far{BIOS_DATA_SEGMENT, tail}, state_.RepeatKey);
-    tail = NextKeySlot(tail);
-  }
-  memory.write16(KEY_BUFFER_TAIL, tail);
-  if (wasEnabled) m.sti();
-  state_.RepeatGap = state_.GapReload;
-}
-
-uint64_t KeyRepeat::ticksUntilDue() const {
-  // Disarmed, the tick routine does nothing; armed, it counts the delay and the
-  // gap down and repeats on the tick after.
-  if (state_.InKeyboardInterrupt || !state_.RepeatArmed) return pc::TICKS_NEVER_DUE;
-  return uint64_t{state_.FirstDelay} + state_.RepeatGap + 1;
-}
-
-void KeyRepeat::catchUpTicks(uint64_t count) {
-  if (ticksUntilDue() == pc::TICKS_NEVER_DUE) return;
-  const uint64_t delay = std::min<uint64_t>(count, state_.FirstDelay);
-  state_.FirstDelay = uint8_t(state_.FirstDelay - delay);
-  state_.RepeatGap =
-      uint8_t(state_.RepeatGap - std::min<uint64_t>(count - delay, state_.RepeatGap));
-}
-
-void KeyRepeat::dosInterrupt(pc::Regs& regs) {
-  const pc::Far previous = state_.saved21;
-  if (regs.ah() == DOS_TERMINATE) Remove();
-  context_.machine.callInterrupt(previous, regs);
-}
-
-void KeyRepeat::drawIndicators() {
-  const uint8_t toggles = context_.machine.memory().read8(SHIFT_STATE) & TOGGLE_BITS;
-  state_.ShownToggles = toggles;
+void DrawIndicators(DeviceContext& c, KeyRepeatState& s) {
+  const uint8_t toggles = c.machine.memory().read8(SHIFT_STATE) & TOGGLE_BITS;
+  s.ShownToggles = toggles;
   struct Field {
     uint8_t bit;
     const char* text;
@@ -176,10 +41,178 @@ void KeyRepeat::drawIndicators() {
   };
   static constexpr Field FIELDS[] = {
       {CAPS_LOCK, "Cap", 0}, {NUM_LOCK, "Num", 4}, {INSERT, "Ins", 8}};
+  ScreenServices screen(c);
   for (const Field& f : FIELDS) {
-    screen_.PrintText((toggles & f.bit) ? f.text : "   ", 0, state_.IndicatorRow,
-                      int16_t(state_.IndicatorCol + f.column), state_.IndicatorAttr);
+    screen.PrintText((toggles & f.bit) ? f.text : "   ", 0, s.IndicatorRow,
+                     int16_t(s.IndicatorCol + f.column), s.IndicatorAttr);
   }
+}
+
+void Unhook(DeviceContext& c) {
+  KeyRepeatState& s = c.state().repeat;
+  s.RepeatKey = 0;
+  s.RepeatArmed = 0;
+  if (!s.Active) return;
+  s.Active = 0;
+  pc::Machine& m = c.machine;
+  for (const HookedVector& h : HOOKS) {
+    if (!(s.Hooked & h.bit) || m.vector(h.vector) != c.hookSlot(h.slot)) continue;
+    m.setVector(h.vector, s.*h.saved);
+    s.Hooked = uint8_t(s.Hooked & ~h.bit);
+  }
+}
+
+void KeyboardInterrupt(DeviceContext& c, pc::Regs& regs) {
+  pc::Machine& m = c.machine;
+  pc::Memory& memory = m.memory();
+  KeyRepeatState& s = c.state().repeat;
+  if (!s.Active) return m.callInterrupt(s.saved09, regs);
+  s.InKeyboardInterrupt = 1;
+  const uint8_t wasArmed = s.RepeatArmed;
+  s.RepeatArmed = 0;
+  const uint16_t noted = memory.read16(KEY_BUFFER_TAIL);
+  m.sti();
+  m.callInterrupt(s.saved09, regs);
+
+  const bool tailMoved = memory.read16(KEY_BUFFER_TAIL) != noted;
+  if (!tailMoved && (memory.read8(KEYBOARD_FLAGS_3) & PREFIX_PENDING_BITS) != 0) {
+    // Only the E0h or E1h prefix of a grey key arrived: its code follows in
+    // the next interrupt. Taking the prefix for a released key would let the
+    // keyboard's own repeat of every grey key through.
+    s.RepeatArmed = wasArmed;
+  } else if (memory.read8(ALT_KEYPAD) != 0) {
+    s.AltEntryPending = 1;
+    s.RepeatKey = 0;
+  } else if (!tailMoved) {
+    s.RepeatKey = 0;
+  } else if (s.AltEntryPending) {
+    // The character of an Alt + digits entry is never repeated.
+    s.AltEntryPending = 0;
+    s.RepeatKey = 0;
+  } else {
+    uint16_t key = memory.read16(pc::Far{BIOS_DATA_SEGMENT, noted});
+    if ((key & 0xFF) == 0xE0) key &= 0xFF00;
+    if (key == s.RepeatKey) {
+      // The keyboard's own repeat: take it out again.
+      memory.write16(KEY_BUFFER_TAIL, noted);
+    } else {
+      s.RepeatKey = key;
+      s.FirstDelay = FIRST_REPEAT_DELAY;
+      s.RepeatGap = s.GapReload;
+    }
+    s.RepeatArmed = 1;
+  }
+  if (s.IndicatorAttr != 0 && (memory.read8(SHIFT_STATE) & TOGGLE_BITS) != s.ShownToggles)
+    DrawIndicators(c, s);
+  s.InKeyboardInterrupt = 0;
+}
+
+void TickInterrupt(DeviceContext& c, pc::Regs& regs) {
+  pc::Machine& m = c.machine;
+  KeyRepeatState& s = c.state().repeat;
+  m.callInterrupt(s.saved1C, regs);
+  if (!s.Active || s.InKeyboardInterrupt || !s.RepeatArmed) return;
+  if (s.FirstDelay > 0) {
+    --s.FirstDelay;
+    return;
+  }
+  if (s.RepeatGap > 0) {
+    --s.RepeatGap;
+    return;
+  }
+  pc::Memory& memory = m.memory();
+  uint16_t tail = memory.read16(KEY_BUFFER_TAIL);
+  if (memory.read16(KEY_BUFFER_HEAD) != tail) return;
+  const bool wasEnabled = m.interruptsEnabled();
+  m.cli();
+  for (uint16_t i = 0; i < s.KeysPerRepeat; ++i) {
+    memory.write16(pc::Far{BIOS_DATA_SEGMENT, tail}, s.RepeatKey);
+    tail = NextKeySlot(tail);
+  }
+  memory.write16(KEY_BUFFER_TAIL, tail);
+  if (wasEnabled) m.sti();
+  s.RepeatGap = s.GapReload;
+}
+
+// The tick routine's catch-up rule: disarmed it does nothing; armed, it counts
+// the delay and the gap down and repeats on the tick after.
+uint64_t TicksUntilDue(const KeyRepeatState& s) {
+  if (!s.Active || s.InKeyboardInterrupt || !s.RepeatArmed) return pc::TICKS_NEVER_DUE;
+  return uint64_t{s.FirstDelay} + s.RepeatGap + 1;
+}
+
+void CatchUpTicks(KeyRepeatState& s, uint64_t count) {
+  if (TicksUntilDue(s) == pc::TICKS_NEVER_DUE) return;
+  const uint64_t delay = std::min<uint64_t>(count, s.FirstDelay);
+  s.FirstDelay = uint8_t(s.FirstDelay - delay);
+  s.RepeatGap = uint8_t(s.RepeatGap - std::min<uint64_t>(count - delay, s.RepeatGap));
+}
+
+void DosInterrupt(DeviceContext& c, pc::Regs& regs) {
+  const pc::Far previous = c.state().repeat.saved21;
+  if (regs.ah() == DOS_TERMINATE) Unhook(c);
+  c.machine.callInterrupt(previous, regs);
+}
+
+using Hook = void (*)(DeviceContext& context, pc::Regs& regs);
+
+// A hook's routine in its slot; it finds the device area by the address it was
+// given, so it holds nothing that could go stale.
+pc::Far Place(const DeviceContext& c, DeviceHook slot, Hook hook) {
+  return c.machine.installNative(c.hookSlot(slot), [m = &c.machine, segment = c.dataSegment,
+                                                    offset = c.areaOffset, hook](pc::Regs& regs) {
+    DeviceContext context{*m, segment, offset};
+    hook(context, regs);
+  });
+}
+
+}  // namespace
+
+void KeyRepeat::Install(int16_t rate, int16_t row, int16_t col, int16_t attr) {
+  KeyRepeatState& s = context_.state().repeat;
+  s.IndicatorRow = row;
+  s.IndicatorCol = col;
+  s.IndicatorAttr = attr;
+  s.ShownToggles = 0xFF;
+  const uint16_t r = uint16_t(rate);
+  if (r > 4) {
+    s.KeysPerRepeat = std::min<uint16_t>(uint16_t(r - 3), MAX_KEYS_PER_REPEAT);
+    s.GapReload = 0;
+  } else {
+    s.KeysPerRepeat = 1;
+    s.GapReload = uint8_t(4 - r);
+  }
+  if (s.Active) return;
+
+  // The routines are placed anew each time: while the image was parked, the
+  // memory under it belonged to other programs, and DOS released what was there.
+  pc::Machine& m = context_.machine;
+  Place(context_, DeviceHook::KEY_REPEAT_KEYBOARD, KeyboardInterrupt);
+  const pc::Far tick = Place(context_, DeviceHook::KEY_REPEAT_TICK, TickInterrupt);
+  Place(context_, DeviceHook::KEY_REPEAT_DOS, DosInterrupt);
+  const DeviceContext& c = context_;
+  m.declareTickCatchUp(tick,
+                       {.ticksUntilDue = [c] { return TicksUntilDue(c.state().repeat); },
+                        .catchUp = [c](uint64_t count) { CatchUpTicks(c.state().repeat, count); },
+                        .passesTo = [c] { return c.state().repeat.saved1C; }});
+  for (const HookedVector& h : HOOKS) {
+    if (s.Hooked & h.bit) continue;  // still in the chain another program hooked over
+    s.*h.saved = m.vector(h.vector);
+    m.setVector(h.vector, context_.hookSlot(h.slot));
+    s.Hooked = uint8_t(s.Hooked | h.bit);
+  }
+  s.Active = 1;
+  hookedHere_ = true;
+  if (attr != 0) DrawIndicators(context_, s);
+}
+
+KeyRepeat::~KeyRepeat() {
+  if (hookedHere_) Remove();
+}
+
+void KeyRepeat::Remove() {
+  Unhook(context_);
+  hookedHere_ = false;
 }
 
 }  // namespace devices

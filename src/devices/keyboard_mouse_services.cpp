@@ -24,8 +24,8 @@ int16_t ScanOf(uint16_t key) {
 
 }  // namespace
 
-KeyboardMouseServices::KeyboardMouseServices(DeviceContext& context, ScreenServices& screen)
-    : context_(context), repeat_(context, screen) {}
+KeyboardMouseServices::KeyboardMouseServices(DeviceContext& context)
+    : context_(context), repeat_(context) {}
 
 bool KeyboardMouseServices::useExtended() const {
   pc::Memory& memory = context_.machine.memory();

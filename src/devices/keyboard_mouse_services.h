@@ -9,11 +9,9 @@
 
 namespace devices {
 
-class ScreenServices;
-
 class KeyboardMouseServices {
  public:
-  KeyboardMouseServices(DeviceContext& context, ScreenServices& screen);
+  explicit KeyboardMouseServices(DeviceContext& context);
 
   void ReadKey(int16_t& shift, int16_t& scan, int16_t& ch);
   // One look at the keyboard and the mouse; never takes a key.

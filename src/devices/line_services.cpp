@@ -15,26 +15,26 @@ constexpr char CR = 0x0D, LF = 0x0A;
 }  // namespace
 
 void FileServices::forgetInput() {
-  inHandle_ = 0;
-  inEndSeen_ = false;
-  inHeld_ = 0;
-  inLastLength_ = 0;
-  inLineReturned_ = false;
+  lines().InHandle = 0;
+  lines().InEndSeen = false;
+  lines().InHeld = 0;
+  lines().InLastLength = 0;
+  lines().InLineReturned = false;
 }
 
 void FileServices::CloseLineInput() {
-  if (inHandle_ != 0) closeHandle(inHandle_);
+  if (lines().InHandle != 0) closeHandle(lines().InHandle);
   forgetInput();
 }
 
 // Looks for the first CR LF in the held bytes; returns 0 and the line's
 // length when found, STATUS_NO_LINE_END otherwise.
 int16_t FileServices::lineFound(std::string& buffer, int16_t& length) {
-  for (size_t i = 0; i + 1 < inHeld_; ++i) {
+  for (size_t i = 0; i + 1 < lines().InHeld; ++i) {
     if (buffer[i] == CR && buffer[i + 1] == LF) {
       length = int16_t(std::min<size_t>(i, INT16_MAX));
-      inLastLength_ = i;
-      inLineReturned_ = true;
+      lines().InLastLength = i;
+      lines().InLineReturned = true;
       return STATUS_OK;
     }
   }
@@ -45,29 +45,29 @@ void FileServices::ReadLine(std::string_view name, std::string& buffer, int16_t&
                             int16_t& status) {
   length = 0;
   const size_t capacity = buffer.size();
-  if (inHandle_ == 0) {
+  if (lines().InHandle == 0) {
     int16_t handle = 0;
     status = openByName(DOS_OPEN, OPEN_READ, 0, name, handle);
     if (status != STATUS_OK) return;
     forgetInput();
-    inHandle_ = handle;
+    lines().InHandle = handle;
   }
   // A buffer shorter than the bytes held (the caller changed it) keeps what fits.
-  inHeld_ = std::min(inHeld_, capacity);
-  if (inLineReturned_) {
-    const size_t drop = std::min(inLastLength_ + 2, inHeld_);
-    std::memmove(buffer.data(), buffer.data() + drop, inHeld_ - drop);
-    inHeld_ -= drop;
-    inLineReturned_ = false;
+  lines().InHeld = std::min(lines().InHeld, capacity);
+  if (lines().InLineReturned) {
+    const size_t drop = std::min(lines().InLastLength + 2, lines().InHeld);
+    std::memmove(buffer.data(), buffer.data() + drop, lines().InHeld - drop);
+    lines().InHeld -= drop;
+    lines().InLineReturned = false;
   }
   if (lineFound(buffer, length) == STATUS_OK) {
     status = STATUS_OK;
     return;
   }
-  if (inEndSeen_) {
-    if (inHeld_ > 0) {
-      length = int16_t(std::min<size_t>(inHeld_, INT16_MAX));
-      inHeld_ = 0;
+  if (lines().InEndSeen) {
+    if (lines().InHeld > 0) {
+      length = int16_t(std::min<size_t>(lines().InHeld, INT16_MAX));
+      lines().InHeld = 0;
       status = STATUS_OK;
       return;
     }
@@ -75,33 +75,33 @@ void FileServices::ReadLine(std::string_view name, std::string& buffer, int16_t&
     status = STATUS_END_OF_FILE;
     return;
   }
-  const size_t free = capacity - inHeld_;
+  const size_t free = capacity - lines().InHeld;
   const size_t ask = free < READ_UNIT ? free : free - free % READ_UNIT;
   size_t got = 0;
-  status = readText(inHandle_, buffer.data() + inHeld_, ask, got);
+  status = readText(lines().InHandle, buffer.data() + lines().InHeld, ask, got);
   if (status != STATUS_OK) {
     CloseLineInput();
     return;
   }
-  if (got < ask) inEndSeen_ = true;
-  inHeld_ += got;
-  if (inHeld_ == 0) {
+  if (got < ask) lines().InEndSeen = true;
+  lines().InHeld += got;
+  if (lines().InHeld == 0) {
     CloseLineInput();
     status = STATUS_END_OF_FILE;
     return;
   }
   const auto end =
-      std::find(buffer.begin(), buffer.begin() + ptrdiff_t(inHeld_), char(END_OF_FILE_BYTE));
-  if (end != buffer.begin() + ptrdiff_t(inHeld_)) {
-    inEndSeen_ = true;
-    inHeld_ = size_t(end - buffer.begin());
+      std::find(buffer.begin(), buffer.begin() + ptrdiff_t(lines().InHeld), char(END_OF_FILE_BYTE));
+  if (end != buffer.begin() + ptrdiff_t(lines().InHeld)) {
+    lines().InEndSeen = true;
+    lines().InHeld = size_t(end - buffer.begin());
   }
   status = lineFound(buffer, length);
 }
 
 void FileServices::WriteLine(std::string_view name, std::string_view text, int16_t mode,
                              int16_t& status) {
-  if (outHandle_ == 0) {
+  if (lines().OutHandle == 0) {
     int16_t handle = 0;
     if (mode != 0) {
       status = openByName(DOS_OPEN, OPEN_READ_WRITE, 0, name, handle);
@@ -113,33 +113,33 @@ void FileServices::WriteLine(std::string_view name, std::string_view text, int16
       status = openByName(DOS_CREATE, 0, 0, name, handle);
     }
     if (status != STATUS_OK) return;
-    outHandle_ = handle;
+    lines().OutHandle = handle;
   }
   uint32_t lineStart = 0;
-  const bool startKnown = seek(outHandle_, ORIGIN_HERE, 0, lineStart) == STATUS_OK;
+  const bool startKnown = seek(lines().OutHandle, ORIGIN_HERE, 0, lineStart) == STATUS_OK;
   // The end-of-file byte goes behind every line and the next line writes over it:
   // a line is kept only when its end byte fits too, so that a disk that fills up,
   // or a program that never gets to close the file, leaves it ending with 1Ah.
   const char eof = char(END_OF_FILE_BYTE);
   for (std::string_view part : {text, std::string_view("\r\n", 2), std::string_view(&eof, 1)}) {
     size_t written = 0;
-    status = writeText(outHandle_, part, written);
+    status = writeText(lines().OutHandle, part, written);
     if (status == STATUS_OK && written < part.size()) status = STATUS_SHORT_WRITE;
     if (status != STATUS_OK) {
       // The lines before stay whole: the part of this one that got through is
       // cut off and the file ends with its end-of-file byte where it began.
-      if (startKnown) endFileAt(outHandle_, lineStart);
+      if (startKnown) endFileAt(lines().OutHandle, lineStart);
       // The file is closed at once; CloseLineOutput then has nothing left to do.
-      closeHandle(outHandle_);
-      outHandle_ = 0;
+      closeHandle(lines().OutHandle);
+      lines().OutHandle = 0;
       return;
     }
   }
   uint32_t at = 0;
-  status = seek(outHandle_, ORIGIN_HERE, -1, at);
+  status = seek(lines().OutHandle, ORIGIN_HERE, -1, at);
   if (status != STATUS_OK) {
-    closeHandle(outHandle_);
-    outHandle_ = 0;
+    closeHandle(lines().OutHandle);
+    lines().OutHandle = 0;
   }
 }
 
@@ -160,14 +160,14 @@ void FileServices::endFileAt(int16_t handle, uint32_t position) {
 
 void FileServices::CloseLineOutput(int16_t& status) {
   status = STATUS_OK;
-  if (outHandle_ == 0) return;
+  if (lines().OutHandle == 0) return;
   size_t written = 0;
   const char eof = char(END_OF_FILE_BYTE);
-  status = writeText(outHandle_, std::string_view(&eof, 1), written);
+  status = writeText(lines().OutHandle, std::string_view(&eof, 1), written);
   if (status == STATUS_OK && written != 1) status = STATUS_SHORT_WRITE;
-  const int16_t closed = closeHandle(outHandle_);
+  const int16_t closed = closeHandle(lines().OutHandle);
   if (status == STATUS_OK) status = closed;
-  outHandle_ = 0;
+  lines().OutHandle = 0;
 }
 
 }  // namespace devices

@@ -20,29 +20,29 @@ bool ScreenServices::egaBiosAnswers() {
 }
 
 VideoAccess ScreenServices::video() {
-  if (serviceSegment_ == SEGMENT_UNKNOWN) {
+  if (state().ServiceSegment == SEGMENT_UNKNOWN) {
     if (EquipmentSaysMono(context_.machine)) {
-      serviceSegment_ = MONO_SEGMENT;
-      noRetraceWait_ = true;
+      state().ServiceSegment = MONO_SEGMENT;
+      state().NoRetraceWait = 1;
     } else {
-      noRetraceWait_ = false;
-      if (egaBiosAnswers()) noRetraceWait_ = true;
-      serviceSegment_ = COLOUR_SEGMENT;
+      state().NoRetraceWait = 0;
+      if (egaBiosAnswers()) state().NoRetraceWait = 1;
+      state().ServiceSegment = COLOUR_SEGMENT;
     }
   }
-  const bool wait = !noRetraceWait_ && serviceSegment_ == COLOUR_SEGMENT;
-  return VideoAccess(context_.machine, serviceSegment_, wait);
+  const bool wait = !state().NoRetraceWait && state().ServiceSegment == COLOUR_SEGMENT;
+  return VideoAccess(context_.machine, state().ServiceSegment, wait);
 }
 
 void ScreenServices::SetVideoSegment(uint16_t segment) {
   if (segment == DATA_SEGMENT) {
-    noRetraceWait_ = true;
+    state().NoRetraceWait = 1;
   } else if (segment == COLOUR_SEGMENT) {
-    serviceSegment_ = COLOUR_SEGMENT;
-    noRetraceWait_ = egaBiosAnswers();
+    state().ServiceSegment = COLOUR_SEGMENT;
+    state().NoRetraceWait = egaBiosAnswers();
   } else {
-    serviceSegment_ = segment;
-    noRetraceWait_ = true;
+    state().ServiceSegment = segment;
+    state().NoRetraceWait = 1;
   }
 }
 
@@ -51,7 +51,7 @@ void ScreenServices::CopyBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t count,
   if (count == 0) return;
   srcSeg = context_.resolve(srcSeg);
   dstSeg = context_.resolve(dstSeg);
-  const bool wait = !noRetraceWait_;
+  const bool wait = !state().NoRetraceWait;
   VideoAccess source(context_.machine, srcSeg, wait && srcSeg == COLOUR_SEGMENT);
   VideoAccess target(context_.machine, dstSeg, wait && dstSeg == COLOUR_SEGMENT);
   // Copying downwards from the last byte keeps an overlapping source intact

@@ -18,6 +18,7 @@ class VideoAccess;
 inline constexpr uint16_t COLOUR_SEGMENT = pc::COLOUR_TEXT_SEGMENT;
 inline constexpr uint16_t MONO_SEGMENT = pc::MONO_TEXT_SEGMENT;
 inline constexpr uint16_t SEGMENT_UNKNOWN = 0x00FF;
+static_assert(ScreenState{}.ServiceSegment == SEGMENT_UNKNOWN);
 
 // WindowStore operations and status codes.
 inline constexpr int16_t STORE_MAKE = 0;
@@ -62,8 +63,8 @@ class ScreenServices {
   void SetCursor(int16_t page, int16_t row, int16_t col, int16_t visible, int16_t startLine,
                  int16_t endLine);
 
-  uint16_t ServiceSegment() const { return serviceSegment_; }
-  bool NoRetraceWait() const { return noRetraceWait_; }
+  uint16_t ServiceSegment() const { return state().ServiceSegment; }
+  bool NoRetraceWait() const { return state().NoRetraceWait != 0; }
 
  private:
   // GetVideoSegment: decides the segment and the retrace wait at first use.
@@ -74,9 +75,11 @@ class ScreenServices {
   void copyRect(bool save, uint16_t rowBytes, int16_t page, int16_t top, int16_t left,
                 int16_t bottom, int16_t right, pc::Far buffer);
 
+  // The segment and the retrace wait live in the device area, so that every
+  // view of the area (a hook's, say) decides them once.
+  ScreenState& state() const { return context_.state().screen; }
+
   DeviceContext& context_;
-  uint16_t serviceSegment_ = SEGMENT_UNKNOWN;
-  bool noRetraceWait_ = false;
 };
 
 }  // namespace devices

@@ -1,8 +1,8 @@
 #pragma once
 // The calculator program's image in the machine's memory, from its data
 // segment up: the state record (calculator, keypad input, outer layer, tape), the
-// device services' scratch bytes, then the paragraph-aligned arrays that the
-// screen services address by segment.
+// device services' area (scratch bytes, hook slots and their state), then the paragraph-aligned
+// arrays that the screen services address by segment.
 
 #include <cstdint>
 #include <type_traits>
@@ -53,7 +53,7 @@ constexpr uint16_t Paragraphs(uint32_t bytes) {
 // Paragraph offsets from the data segment.
 inline constexpr uint16_t SCRATCH_OFFSET = uint16_t(Paragraphs(sizeof(ProgramState)) * 16);
 inline constexpr uint16_t WINDOW_IMAGES_PARA =
-    Paragraphs(uint32_t(SCRATCH_OFFSET) + devices::SCRATCH_BYTES);
+    Paragraphs(uint32_t(SCRATCH_OFFSET) + devices::DEVICE_AREA_BYTES);
 inline constexpr uint16_t HOST_SCREEN_PARA =
     WINDOW_IMAGES_PARA + Paragraphs(WINDOW_IMAGE_WORDS * 2u);
 inline constexpr uint16_t HOST_STRIP41_PARA = HOST_SCREEN_PARA + Paragraphs(HOST_SCREEN_BYTES);
@@ -62,7 +62,7 @@ inline constexpr uint16_t HOST_STRIP59_PARA = HOST_STRIP42_PARA + Paragraphs(HOS
 // The whole image, in paragraphs from the data segment.
 inline constexpr uint16_t IMAGE_PARAGRAPHS = HOST_STRIP59_PARA + Paragraphs(HOST_STRIP59_BYTES);
 
-static_assert(SCRATCH_OFFSET + devices::SCRATCH_BYTES <= 0x10000,
+static_assert(SCRATCH_OFFSET + devices::DEVICE_AREA_BYTES <= 0x10000,
               "the scratch bytes must lie within the data segment");
 
 }  // namespace lifecycle

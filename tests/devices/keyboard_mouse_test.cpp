@@ -1,7 +1,10 @@
 // Reading keys and the mouse, and the key repeat generated from the tick.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "device_fixture.h"
+#include "pc/machine_fault.h"
 #include "pc/mouse.h"
 
 namespace devices_test {
@@ -340,6 +343,78 @@ TEST(KeyRepeat, InstallHooksOnceRemoveRestoresAndTerminateRemoves) {
   EXPECT_TRUE(terminated);
   EXPECT_FALSE(in.repeat().installed());
   EXPECT_EQ(d.pc.m.vector(0x21), fake);
+}
+
+// A program that hooked 1Ch over the repeat keeps its chain: Remove leaves
+// that vector alone, and the repeat's hook in the chain only passes the tick
+// on; the other two vectors are put back. Installed again, the hook repeats
+// from where it is, without hooking 1Ch a second time.
+TEST(KeyRepeat, RemoveLeavesAHookThatAnotherProgramHookedOver) {
+  DevicePc d;
+  auto& in = d.dev.input();
+  const pc::Far v09 = d.pc.m.vector(0x09), v1C = d.pc.m.vector(0x1C), v21 = d.pc.m.vector(0x21);
+  in.KeyRepeatInstall(4, 1, 1, 0);
+  const pc::Far hook = d.pc.m.vector(0x1C);
+  int otherTicks = 0;
+  const pc::Far other = d.pc.m.romRoutine([&](pc::Regs& r) {
+    ++otherTicks;
+    d.pc.m.callInterrupt(hook, r);
+  });
+  d.pc.m.setVector(0x1C, other);
+  in.KeyRepeatRemove();
+  EXPECT_FALSE(in.repeat().installed());
+  EXPECT_EQ(d.pc.m.vector(0x1C), other) << "not ours to take back";
+  EXPECT_EQ(d.pc.m.vector(0x09), v09);
+  EXPECT_EQ(d.pc.m.vector(0x21), v21);
+
+  // Held keys, the first taken out of the buffer at once: what comes after it is
+  // the repeat's.
+  auto repeatsOfAHeldKey = [&d] {
+    d.pc.press(SCAN_A);
+    d.pc.runTicks(1);
+    d.mem().write16(pc::Far{0x40, 0x1A}, d.mem().read16(pc::Far{0x40, 0x1C}));
+    d.pc.runTicks(10);
+    const size_t repeated = d.pc.bufferedKeys().size();
+    d.pc.release(SCAN_A);
+    d.pc.runTicks(1);
+    d.mem().write16(pc::Far{0x40, 0x1A}, d.mem().read16(pc::Far{0x40, 0x1C}));
+    return repeated;
+  };
+  Idle(d);
+  EXPECT_EQ(repeatsOfAHeldKey(), 0u) << "removed: the hook passes ticks on, no repeat";
+  EXPECT_GE(otherTicks, 10);
+
+  in.KeyRepeatInstall(4, 1, 1, 0);
+  EXPECT_EQ(d.pc.m.vector(0x1C), other);
+  EXPECT_EQ(in.repeat().state().saved1C, v1C) << "what the hook passes on stays";
+  EXPECT_GT(repeatsOfAHeldKey(), 0u) << "installed again: the held key repeats";
+}
+
+// The hooks and their state belong to the program's memory: the routines sit in
+// the device area's slots, the state record is there too, and once that memory
+// is released a vector still pointing at a hook is a machine fault.
+TEST(KeyRepeat, HooksAndStateLiveInTheProgramsDeviceArea) {
+  DevicePc d;
+  d.dev.input().KeyRepeatInstall(6, 1, 1, 0);
+  const uint32_t area = pc::Far{DATA_SEG, SCRATCH_OFF}.linear();
+  for (const uint8_t vector : {0x09, 0x1C, 0x21}) {
+    const uint32_t at = d.pc.m.vector(vector).linear();
+    EXPECT_GE(at, area) << int(vector);
+    EXPECT_LT(at, area + devices::DEVICE_AREA_BYTES) << int(vector);
+  }
+  const auto* state = reinterpret_cast<const uint8_t*>(&d.dev.input().repeat().state());
+  const uint8_t* inArea = d.mem().view(area, devices::DEVICE_AREA_BYTES).data();
+  EXPECT_GE(state, inArea);
+  EXPECT_LT(state, inArea + devices::DEVICE_AREA_BYTES);
+  EXPECT_EQ(
+      d.mem().read16(area + devices::DEVICE_STATE_OFFSET + offsetof(devices::DeviceState, repeat) +
+                     offsetof(devices::KeyRepeatState, KeysPerRepeat)),
+      3);
+
+  const pc::Far hook = d.pc.m.vector(0x1C);
+  d.pc.m.releaseNatives(area, devices::DEVICE_AREA_BYTES);
+  pc::Regs r;
+  EXPECT_THROW(d.pc.m.callInterrupt(hook, r), pc::MachineFault);
 }
 
 TEST(KeyRepeat, IndicatorsFollowTheLockToggles) {

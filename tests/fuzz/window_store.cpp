@@ -29,7 +29,7 @@ constexpr uint8_t FILL = 0xA5;  // the store's segment before each input
 // the device services own (the machine's own stacks live above, in the ROM area).
 constexpr uint32_t SCRATCH = fuzz::DATA_SEG * 16u + fuzz::SCRATCH_OFF;
 constexpr uint32_t OUTSIDE[][2] = {{0, SCRATCH},
-                                   {SCRATCH + devices::SCRATCH_BYTES, STORE_START},
+                                   {SCRATCH + devices::DEVICE_AREA_BYTES, STORE_START},
                                    {STORE_START + 0x10000, VIDEO_START}};
 
 // Nothing runs on the machine between inputs, so memory outside the store stays as it
