@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -14,16 +16,18 @@
 namespace console::signals {
 namespace {
 
-// Signals whose default action ends the process: the terminal is restored and the
-// program exits with 128 + the signal. The real-time signals are added at run time.
-constexpr std::array<int, 12> ENDING_SIGNALS = {SIGHUP,  SIGINT,    SIGTERM, SIGQUIT,
-                                                SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
-                                                SIGPOLL, SIGVTALRM, SIGPROF, SIGPWR};
 // Faults and aborts: the terminal is restored, then the signal goes on to the
 // handler that was there before (the default one, or a sanitizer's).
 constexpr std::array<int, 9> CRASH_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
                                               SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+// The signals whose default action does not end the process, or that cannot be
+// caught. Every other one ends it: the terminal is restored and the program exits
+// with 128 + the signal (SIGSTKFLT and every real-time signal included).
+constexpr std::array<int, 9> NOT_ENDING_SIGNALS = {SIGCHLD, SIGCONT, SIGSTOP,  SIGTSTP, SIGTTIN,
+                                                   SIGTTOU, SIGURG,  SIGWINCH, SIGKILL};
 constexpr int MAX_SIGNAL = 65;
+// The first real-time signal of the kernel; the C library keeps those below SIGRTMIN.
+constexpr int RESERVED_SIGNALS_START = 32;
 
 // Everything the handlers touch, set up before they are installed.
 volatile sig_atomic_t gInstalled = 0;
@@ -141,6 +145,46 @@ void HandleWithInfo(int sig, void (*handler)(int, siginfo_t*, void*), bool overH
   gReplaced[sig] = true;
 }
 
+// The real-time signals below SIGRTMIN (32 and 33 with glibc) are the C library's
+// own: its sigaction refuses them, yet while it does not use them their default
+// action ends the process. They get the ending signals' handler from the kernel
+// itself, with the C library's return path (its restorer) taken from the action
+// it installed for SIGTSTP. Only where the kernel's record is known.
+#if defined(__linux__) && defined(__x86_64__)
+struct KernelAction {
+  void (*handler)(int, siginfo_t*, void*);
+  unsigned long flags;
+  void (*restorer)();
+  uint64_t mask;
+};
+KernelAction gReservedPrevious[MAX_SIGNAL] = {};
+bool gReservedReplaced[MAX_SIGNAL] = {};
+
+bool KernelSigaction(int sig, const KernelAction* action, KernelAction* previous) {
+  return syscall(SYS_rt_sigaction, sig, action, previous, sizeof(uint64_t)) == 0;
+}
+
+void HandleReserved(int sig) {
+  KernelAction model{}, previous{};
+  if (!gReplaced[SIGTSTP] || !KernelSigaction(SIGTSTP, nullptr, &model)) return;
+  if (!KernelSigaction(sig, nullptr, &previous)) return;
+  if (reinterpret_cast<void*>(previous.handler) != reinterpret_cast<void*>(SIG_DFL)) return;
+  const KernelAction action{OnEnding, model.flags | SA_SIGINFO, model.restorer, 0};
+  if (KernelSigaction(sig, &action, &gReservedPrevious[sig])) gReservedReplaced[sig] = true;
+}
+
+void UnhandleReserved() {
+  for (int sig = 1; sig < MAX_SIGNAL; ++sig) {
+    if (!gReservedReplaced[sig]) continue;
+    KernelSigaction(sig, &gReservedPrevious[sig], nullptr);
+    gReservedReplaced[sig] = false;
+  }
+}
+#else
+void HandleReserved(int) {}
+void UnhandleReserved() {}
+#endif
+
 }  // namespace
 
 void Install(int ttyFd, const termios& saved, std::string_view restoreSequence) {
@@ -150,19 +194,25 @@ void Install(int ttyFd, const termios& saved, std::string_view restoreSequence) 
   gTtyFd = ttyFd;
   gSaved = saved;
   SetRestoreSequence(restoreSequence);
-  for (int sig : ENDING_SIGNALS) HandleWithInfo(sig, OnEnding, false);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < MAX_SIGNAL; ++sig)
-    HandleWithInfo(sig, OnEnding, false);
   for (int sig : CRASH_SIGNALS) HandleWithInfo(sig, OnCrash, true);
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
   Handle(SIGWINCH, OnResize);
+  for (int sig = 1; sig <= SIGRTMAX && sig < MAX_SIGNAL; ++sig) {
+    if (std::ranges::count(CRASH_SIGNALS, sig) || std::ranges::count(NOT_ENDING_SIGNALS, sig))
+      continue;
+    if (sig >= RESERVED_SIGNALS_START && sig < SIGRTMIN)
+      HandleReserved(sig);
+    else
+      HandleWithInfo(sig, OnEnding, false);
+  }
   gPreviousTerminate = std::set_terminate(OnTerminate);
   gInstalled = 1;
 }
 
 void Uninstall() {
   if (!gInstalled) return;
+  UnhandleReserved();
   for (int sig = 1; sig < MAX_SIGNAL; ++sig) {
     if (!gReplaced[sig]) continue;
     sigaction(sig, &gPrevious[sig], nullptr);

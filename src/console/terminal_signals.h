@@ -9,7 +9,8 @@ namespace console {
 // Process-wide signal handling for the one terminal session. Handlers only do
 // async-signal-safe things: a byte into a self-pipe for the caller's poll loop
 // (SIGWINCH 'W', SIGCONT 'C'); for every signal whose default ends the process
-// (hang-up, interrupt, quit, termination, alarms, user and real-time signals) an
+// (hang-up, interrupt, quit, termination, alarms, user, SIGSTKFLT and every
+// real-time signal, the C library's own 32 and 33 included) an
 // emergency restore of the terminal followed by _exit(128 + signal); for faults and
 // aborts (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, ...) the restore, then the signal
 // again for the handler that was there before. A signal ignored at start stays

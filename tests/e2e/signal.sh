@@ -1,5 +1,6 @@
 #!/bin/bash
-# A signal while the window is open gives the terminal back: SIGTERM and SIGUSR1 end
+# A signal while the window is open gives the terminal back: SIGTERM, SIGUSR1,
+# SIGSTKFLT and the real-time signals (the C library's own 32 and 33 among them) end
 # the program with status 128 + n, a crash signal (SIGSEGV) goes on to kill it.
 source "$(dirname "$0")/common.bash"
 
@@ -10,9 +11,9 @@ ends_on() {
   rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
   start_program 80 25
   wait_until 30 window_complete || fail "the window did not open"
-  kill -"$1" "$(cat "$WORK/pid")"
-  wait_until 30 program_ended || fail "the program did not end on SIG$1"
-  "$2" "$(exit_status)" || fail "exit status $(exit_status) after SIG$1"
+  kill -s "$1" "$(cat "$WORK/pid")"
+  wait_until 30 program_ended || fail "the program did not end on signal $1"
+  "$2" "$(exit_status)" || fail "exit status $(exit_status) after signal $1"
   [[ ! -s $WORK/out ]] || fail "standard output holds '$(cat -v "$WORK/out")'"
   check_terminal_restored
 }
@@ -25,4 +26,8 @@ is_crash() { [[ $1 == 139 || $1 == 1 ]]; }
 ends_on TERM is_143
 ends_on USR1 is_138
 ends_on SEGV is_crash
+for n in 16 32 33 34 50 64; do
+  is_128_plus_n() { [[ $1 == $((128 + n)) ]]; }
+  ends_on "$n" is_128_plus_n
+done
 echo "PASS signal"
