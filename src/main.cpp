@@ -359,7 +359,8 @@ int RunCalculator(const Options& options) {
   lifecycle::ProgramSettings settings;
   settings.quickWindow = options.quick;
   if (options.keep) settings.kept = &keeping.kept;
-  pc::Machine machine(config);
+  std::optional<pc::Machine> ownMachine;
+  pc::Machine& machine = ownMachine.emplace(config);
   lifecycle::RegisterTallypop(machine, settings);
   shell::RegisterMachinePrograms(machine);
   console::RegisterHostProgram(machine, commandEnv, serving);
@@ -386,31 +387,39 @@ int RunCalculator(const Options& options) {
   std::string pasted;
   bool gone = false;
   int endedBy = 0;
+  std::string failure;
   {
     console::TerminalSession session;
-    console::MachineConsole terminal(machine, session, colorMode);
-    terminal.setMouseSink(
-        [&](const console::MouseEvent& event) { console::MouseToMachine(machine, event); });
-    // The calculator that runs once is a terminal program like any: Ctrl+C and Ctrl+Z
-    // are the terminal's. At the machine's prompt they are DOS's.
-    terminal.setJobControl(!options.machine && !resident && !bridged);
-    // An ending signal stops the machine like a lost terminal, so that it ends
-    // through what follows: swap files, the bridged child and the socket go too.
-    console::signals::SetOrderlyEnding(true);
-    result = machine.run();
-    // A TALLYPOP still asleep when the machine ends leaves no swap files behind.
-    if (resident || bridged || options.machine) kernel::DeleteSleepingSwapFiles(machine);
+    {
+      console::MachineConsole terminal(machine, session, colorMode);
+      terminal.setMouseSink(
+          [&](const console::MouseEvent& event) { console::MouseToMachine(machine, event); });
+      // The calculator that runs once is a terminal program like any: Ctrl+C and Ctrl+Z
+      // are the terminal's. At the machine's prompt they are DOS's.
+      terminal.setJobControl(!options.machine && !resident && !bridged);
+      // An ending signal stops the machine like a lost terminal, so that it ends
+      // through what follows: swap files, the bridged child and the socket go too.
+      console::signals::SetOrderlyEnding(true);
+      result = machine.run();
+      // A TALLYPOP still asleep when the machine ends leaves no swap files behind.
+      if (resident || bridged || options.machine) kernel::DeleteSleepingSwapFiles(machine);
+      endedBy = terminal.endingSignal();
+      gone = terminal.terminalGone();
+      if (!gone && endedBy == 0) terminal.draw();
+      screen = ScreenText(machine);
+      pasted = PastedText(machine);
+    }
+    // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
+    // a failure here.
+    failure = machine.reportedFailure();
+    // The machine's programs end (a bridged command is hung up, and killed after
+    // a grace period) and the socket goes while the signals that end the process
+    // still only ask for the end.
+    ownMachine.reset();
+    service.reset();
     console::signals::SetOrderlyEnding(false);
-    endedBy = terminal.endingSignal();
-    gone = terminal.terminalGone();
-    if (!gone && endedBy == 0) terminal.draw();
-    screen = ScreenText(machine);
-    pasted = PastedText(machine);
   }  // the terminal is restored here
   if (options.keep) SaveKeptState(keeping);
-  // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
-  // a failure here.
-  const std::string& failure = machine.reportedFailure();
   // The message a program ended with on the screen, then why it ended (which file).
   const bool ended = endedBy == 0 && !gone && result.stop != pc::RunStop::STOPPED;
   if (ended && !bridged && result.exitCode != 0) std::cerr << screen;

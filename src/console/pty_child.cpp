@@ -13,11 +13,15 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/terminal_signals.h"
+
 namespace console {
 
 namespace {
 // The child reports a failed exec through this exit status, as shells do.
 constexpr int EXIT_NOT_FOUND = 127;
+// How long a hung-up child may take to end, in steps of 10 ms.
+constexpr int HANG_UP_GRACE_STEPS = 100;
 }  // namespace
 
 PtyChild::PtyChild(const std::vector<std::string>& argv, PtySize size,
@@ -53,18 +57,27 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, PtySize size,
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // A process that ends at once (a second signal, a crash) takes the child along.
+  signals::KillChildGroupOnExit(pid_);
 }
 
 PtyChild::~PtyChild() {
+  // The job in the terminal's foreground may be a process group of its own.
+  const pid_t foreground = master_ >= 0 && !status_ ? tcgetpgrp(master_) : -1;
   if (master_ >= 0) ::close(master_);
   if (!status_ && pid_ > 0) {
-    // The bridge ended first: the child's terminal hangs up; one that does
-    // not end on that within a second is killed.
-    kill(pid_, SIGHUP);
-    for (int i = 0; i < 100 && !ended(); ++i) usleep(10000);
-    if (!ended()) kill(pid_, SIGKILL);
+    // The bridge ended first: the child's terminal hangs up. Its process group
+    // and the foreground job get a second to end on that; then whatever is left
+    // of them (a process that ignores the hang-up) is killed.
+    const pid_t groups[] = {pid_, foreground > 0 && foreground != pid_ ? foreground : 0};
+    for (const pid_t group : groups)
+      if (group > 0) kill(-group, SIGHUP);
+    for (int i = 0; i < HANG_UP_GRACE_STEPS && !ended(); ++i) usleep(10000);
+    for (const pid_t group : groups)
+      if (group > 0) kill(-group, SIGKILL);
     wait();
   }
+  signals::ForgetChildGroup(pid_);
 }
 
 bool PtyChild::read(std::string& into, size_t limit) {

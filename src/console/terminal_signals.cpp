@@ -46,13 +46,18 @@ std::terminate_handler gPreviousTerminate = nullptr;
 volatile sig_atomic_t gOrderly = 0;
 volatile sig_atomic_t gEndingSignal = 0;
 constexpr unsigned ORDERLY_END_SECONDS = 3;
-// What SetEmergencyRemoval named; removed by RemoveNamed.
+// What SetEmergencyRemoval named; removed by LeaveNothingBehind.
 std::array<char, 256> gRemovePath{};
 std::array<char, 256> gRemoveDir{};
 
-void RemoveNamed() {
+// Process groups of bridged children, 0 for a free slot.
+std::array<volatile sig_atomic_t, 8> gChildGroups{};
+
+void LeaveNothingBehind() {
   if (gRemovePath[0] != '\0') unlink(gRemovePath.data());
   if (gRemoveDir[0] != '\0') rmdir(gRemoveDir.data());
+  for (const sig_atomic_t group : gChildGroups)
+    if (group > 0) kill(-pid_t(group), SIGKILL);
 }
 
 void CopyName(std::array<char, 256>& into, const char* name) {
@@ -99,14 +104,14 @@ void OnEnding(int sig, siginfo_t* info, void*) {
     }
   }
   EmergencyRestore();
-  RemoveNamed();
+  LeaveNothingBehind();
   _exit(128 + gEndingSignal);
 }
 
 void OnCrash(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   EmergencyRestore();
-  RemoveNamed();
+  LeaveNothingBehind();
   sigaction(sig, &gPrevious[sig], nullptr);
   // A fault raised by an instruction comes again when the handler returns, now to
   // the previous handler; a sent one is sent again.
@@ -116,7 +121,7 @@ void OnCrash(int sig, siginfo_t* info, void*) {
 
 void OnTerminate() {
   EmergencyRestore();
-  RemoveNamed();
+  LeaveNothingBehind();
   if (gPreviousTerminate) gPreviousTerminate();
   std::abort();
 }
@@ -241,6 +246,20 @@ void SetEmergencyRemoval(const char* path, const char* dir) {
   gRemovePath[0] = '\0';
   CopyName(gRemoveDir, dir);
   CopyName(gRemovePath, path);
+}
+
+void KillChildGroupOnExit(int pid) {
+  for (auto& slot : gChildGroups) {
+    if (slot == 0) {
+      slot = pid;
+      return;
+    }
+  }
+}
+
+void ForgetChildGroup(int pid) {
+  for (auto& slot : gChildGroups)
+    if (slot == pid) slot = 0;
 }
 
 void SetOrderlyEnding(bool orderly) {
