@@ -1,6 +1,7 @@
 // Start-up as the user sees it: exec of the real program on a pseudo-terminal to its
 // first frame, and to the complete window (the last output before the opened
-// window goes quiet). Measured with a terminal that answers the start-up probe, one
+// window goes quiet), with its animation and with --quick. Measured with a terminal
+// that answers the start-up probe, one
 // that never answers, and from a directory of 20,000 files (with and without the
 // user's own copies of the data files, which are then found by their exact names); the floors are
 // the exec of /bin/echo to its first byte, in the same run, and the opening's own pauses.
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "pty_process.h"
 #include "sample_stats.h"
@@ -39,8 +42,10 @@ double FirstFrameMs(const std::string& directory, bool answerProbe) {
 }
 
 // Milliseconds from exec to the last output of the window's opening.
-double CompleteWindowMs(const std::string& directory) {
-  bench::PtyProcess program({bench::TallypopPath()}, {directory, false, true});
+double CompleteWindowMs(const std::string& directory, bool quick = false) {
+  std::vector<std::string> argv = {bench::TallypopPath()};
+  if (quick) argv.push_back("--quick");
+  bench::PtyProcess program(argv, {directory, false, true});
   std::string output;
   const auto last = bench::WaitForWindow(program, output);
   return last ? bench::MsBetween(program.started(), *last) : -1;
@@ -56,7 +61,7 @@ double EchoMs() {
 void StartUp(benchmark::State& state) {
   const bench::ScratchDirectory empty(0), crowded(CROWD), crowdedOwn(CROWD);
   AddOwnData(crowdedOwn);
-  std::vector<double> first, silent, inCrowd, inCrowdOwn, window, floor;
+  std::vector<double> first, silent, inCrowd, inCrowdOwn, window, quick, floor;
   for (auto _ : state) {
     for (int run = 0; run < RUNS; ++run) {
       floor.push_back(EchoMs());
@@ -65,9 +70,10 @@ void StartUp(benchmark::State& state) {
       inCrowdOwn.push_back(FirstFrameMs(crowdedOwn.path().string(), true));
       silent.push_back(FirstFrameMs(empty.path().string(), false));
       window.push_back(CompleteWindowMs(empty.path().string()));
+      quick.push_back(CompleteWindowMs(empty.path().string(), true));
     }
   }
-  for (const auto* samples : {&first, &silent, &inCrowd, &inCrowdOwn, &window})
+  for (const auto* samples : {&first, &silent, &inCrowd, &inCrowdOwn, &window, &quick})
     if (std::find_if(samples->begin(), samples->end(), [](double ms) { return ms < 0; }) !=
         samples->end())
       state.SkipWithError("a start-up without its frame");
@@ -76,6 +82,7 @@ void StartUp(benchmark::State& state) {
   bench::ReportSpread(state, "first_frame_20k_files_own_data_ms", inCrowdOwn);
   bench::ReportSpread(state, "first_frame_silent_terminal_ms", silent);
   bench::ReportSpread(state, "complete_window_ms", window);
+  bench::ReportSpread(state, "complete_window_quick_ms", quick);
   bench::ReportSpread(state, "floor_echo_ms", floor);
   state.counters["floor_window_pauses_ms"] = bench::WINDOW_PAUSES_MS;
   bench::PrintFigure("exec to first frame (ms)", "tallypop", first, "floor /bin/echo", floor);
@@ -86,6 +93,7 @@ void StartUp(benchmark::State& state) {
   bench::PrintFigure("  terminal that never answers", "tallypop", silent, "answering", first);
   bench::PrintFigure("exec to complete window (ms)", "tallypop", window,
                      "floor: the opening's pauses", {bench::WINDOW_PAUSES_MS});
+  bench::PrintFigure("  with --quick", "tallypop", quick, "first frame", first);
 }
 BENCHMARK(StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
