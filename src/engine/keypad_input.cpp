@@ -29,7 +29,10 @@ class KeypadSession {
         if (HandleKey(TranslateScan(key.scan, key.ch, key.shift))) break;
         ShowPointer();
       } else if (left != 0 || right != 0) {
-        if (HandleClick(row, col)) break;
+        if (HandleClick(row, col)) {
+          chosenByClick_ = true;
+          break;
+        }
       }
     }
     Finish();
@@ -138,7 +141,10 @@ class KeypadSession {
 
   void Finish() {
     HidePointer();
-    // Wait for both buttons to come up, so that the click is not seen twice.
+    // After a click, wait for both buttons to come up, so that it is not seen
+    // twice. A button down after a keyboard key is a click of its own (pressed
+    // while the key was handled), for the next call.
+    if (!chosenByClick_) return;
     for (;;) {
       int16_t buttons = 0, left = 0, right = 0, shift = 0, col = 0, row = 0;
       io_.ReadKeyAndMouse(buttons, left, right, shift, col, row);
@@ -151,6 +157,7 @@ class KeypadSession {
   CalcState& s_;
   uint16_t videoSegment_;
   bool pointerShown_ = false;
+  bool chosenByClick_ = false;
 };
 
 }  // namespace

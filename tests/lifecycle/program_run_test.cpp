@@ -151,6 +151,23 @@ TEST_F(ProgramRun, ThePasteKeyTypesTheValueAndEndsTheProgram) {
   EXPECT_TRUE(p.ScreenIs(HostCell));
 }
 
+// A click that comes while the key typed just before it is handled: its press is
+// down when that key's turn ends, and it is a click of its own, not the tail of
+// the key (the key loop waits for the buttons to come up only after a click).
+TEST_F(ProgramRun, APasteClickRightBehindAKeyPastes) {
+  Start();
+  p.pc.runUntilIdle();
+  p.pc.tap(SCAN_3);
+  p.pc.m.mouse().hostEvent(41, 11, pc::MOUSE_LEFT);  // Paste, at row 12, column 42
+  p.pc.m.mouse().hostEvent(41, 11, 0);
+  p.pc.runTicks(2);
+  const pc::RunResult end = p.pc.runUntilIdle();
+  ASSERT_EQ(end.stop, pc::RunStop::EXITED) << "the click was taken for the key's";
+  std::string typed;
+  for (uint16_t word : p.pc.bufferedKeys()) typed += char(word & 0xFF);
+  EXPECT_EQ(typed, "3");
+}
+
 // The PC's pointer over a key while the keyboard moves the highlight off it: the
 // key keeps its own colours, with no trace of the pointer.
 TEST_F(ProgramRun, KeysTypedUnderThePointerLeaveNoPointerColours) {
