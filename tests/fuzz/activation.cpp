@@ -1,15 +1,17 @@
 // TALLYPOP resident under the command interpreter in the parking mode the input
 // chooses, with DOSBUSY keeping DOS busy (or the prompt waiting in DOS), and keys at
 // ticks the input chooses: the hot key, Ctrl+Space as the terminal sends it, near
-// misses of the hot key, lock keys, keys for the calculator. Optionally the disk
+// misses of the hot key, lock keys, keys for the calculator, a click on Paste right
+// behind a key while the window is open. Optionally the disk
 // below the resident is slow, so that disk calls are in progress when ticks come.
 // Checked: the machine never faults; every timer tick or idle call that found a pop-up
 // wanted left conventional memory outside the resident and the text page as it found
 // them (the pop-up, if one ran, gave the interrupted program back unchanged); a
 // pop-up never starts during a disk call, starts while DOS is busy only as a busy
 // pop-up (after the tenth busy tick, or from an idle call deeper in DOS), and a busy
-// pop-up never runs the calculator when it is parked on disk; DOSBUSY ends with
-// its own check passed.
+// pop-up never runs the calculator when it is parked on disk; a Paste click closes
+// the window, however close behind a key it comes; DOSBUSY ends with its own check
+// passed.
 //
 // One machine per parking mode serves every input (booting one per input would
 // dominate the run); an input starts at the prompt with TALLYPOP asleep, as the
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "console/input_decoder.h"
+#include "console/input_delivery.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_pc.h"
 #include "kernel/activation.h"
@@ -50,6 +53,12 @@ constexpr uint32_t FIRST_BYTE = 0x600;  // past the vectors, the BIOS and DOS da
 constexpr uint32_t LAST_BYTE = 0xA0000;
 constexpr uint32_t TEXT_PAGE = 0xB8000, TEXT_PAGE_BYTES = 80 * 25 * 2;
 constexpr size_t MAX_ACTIONS = 64;
+// A left click on Paste (row 12, column 42) as the terminal reports it: press and
+// release in one read.
+constexpr std::string_view PASTE_CLICK = "\x1b[<0;42;12M\x1b[<0;42;12m";
+// Enough for the rest of the opening animation, the key, the click and the
+// closing animation.
+constexpr unsigned PASTE_CLOSE_TICKS = 200;
 
 std::string DataDir() {
   const char* dir = std::getenv("TALLYPOP_DATA_DIR");
@@ -108,9 +117,12 @@ class Rig {
     std::vector<console::InputEvent> events;
     decoder_.feed(bytes, events);
     decoder_.flushPending(events);
-    for (const console::InputEvent& event : events)
+    for (const console::InputEvent& event : events) {
       if (event.kind == console::InputEvent::Kind::KEYS)
         for (int i = 0; i < event.codeCount; ++i) pc_.m.keyboard().queue(event.codes[i]);
+      if (event.kind == console::InputEvent::Kind::MOUSE)
+        console::MouseToMachine(pc_.m, event.mouse);
+    }
   }
 
   void Ticks(unsigned count) {
@@ -123,6 +135,8 @@ class Rig {
     CheckPopUp();
   }
   bool PoppedUp() { return Activation().popUpActive != 0; }
+  // The calculator's window is on the screen (its status line shows the angle unit).
+  bool WindowOpen() { return PoppedUp() && pc_.text(4, 42, 3) == "Deg"; }
   bool Pending() { return Activation().request != 0; }
   std::string Screen() {
     std::string screen;
@@ -328,8 +342,15 @@ void Act(Rig& rig, uint8_t action, uint8_t parameter) {
       rig.Tap(KEYPAD_PLUS);
       break;
     case 11:
-    case 12:
       rig.Tap(ESC);
+      break;
+    case 12:  // a digit, and a click on Paste right behind it, while the window is open
+      if (!rig.WindowOpen()) break;
+      rig.Tap(DIGITS[parameter % 10]);
+      rig.Terminal(PASTE_CLICK);
+      rig.Ticks(PASTE_CLOSE_TICKS);
+      FUZZ_CHECK_TEXT(!rig.PoppedUp(),
+                      "a Paste click right behind a key was not taken\n" + rig.Screen());
       break;
     case 13:
       rig.Tap(BACKSPACE);
