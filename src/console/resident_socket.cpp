@@ -11,7 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -271,15 +270,14 @@ void ResidentSocket::close(Peer& peer) {
 }
 
 void ResidentSocket::armTimer() {
+  uint64_t first = 0;  // none
+  for (const Peer& peer : peers_)
+    if (first == 0 || peer.untilMs < first) first = peer.untilMs;
+  if (first == armedMs_) return;
+  armedMs_ = first;
   itimerspec due{};
-  if (!peers_.empty()) {
-    const uint64_t first =
-        std::min_element(peers_.begin(), peers_.end(), [](const Peer& a, const Peer& b) {
-          return a.untilMs < b.untilMs;
-        })->untilMs;
-    due.it_value.tv_sec = time_t(first / 1000);
-    due.it_value.tv_nsec = long(first % 1000) * 1000000;
-  }
+  due.it_value.tv_sec = time_t(first / 1000);
+  due.it_value.tv_nsec = long(first % 1000) * 1000000;
   ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &due, nullptr);
 }
 

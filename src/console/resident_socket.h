@@ -79,8 +79,9 @@ class ResidentSocket {
   void armTimer();
 
   int fd_ = -1;
-  int events_ = -1;  // epoll of the socket, the peers and the timer
-  int timer_ = -1;   // due when the first waiting peer's time is up
+  int events_ = -1;       // epoll of the socket, the peers and the timer
+  int timer_ = -1;        // due when the first waiting peer's time is up
+  uint64_t armedMs_ = 0;  // when it is due; 0: not armed
   uid_t owner_;
   std::string path_;
   std::string privateDir_;  // empty in $XDG_RUNTIME_DIR

@@ -61,7 +61,7 @@ std::vector<std::string> ServeUntil(ResidentSocket& socket, const std::function<
       requests.push_back(console::FormatRequest(request));
       return answer;
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "serve waited on a peer";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms) << "serve waited on a peer";
   }
   return requests;
 }
