@@ -115,6 +115,8 @@ start=$SECONDS
 TALLYPOP_SOCKET=$sock timeout 30 "$BIN" --remove 2>"$WORK/err"
 status=$?
 took=$((SECONDS - start))
+TALLYPOP_SOCKET=$sock timeout 30 "$BIN" disk 2>"$WORK/err2"
+second=$?
 TALLYPOP_SOCKET=$sock "$BIN" --remove 2>/dev/null &
 killed=$!
 sleep 0.5
@@ -124,6 +126,8 @@ kill -CONT "$pid"
 [[ $status == 1 ]] || fail "--remove against a stopped machine ended $status after ${took} s"
 ((took <= 6)) || fail "--remove against a stopped machine took ${took} s"
 grep -q 'did not answer within 3 seconds' "$WORK/err" || fail "no message: $(cat "$WORK/err")"
+[[ $second == 1 ]] || fail "a second copy against a stopped machine ended $second"
+grep -q 'did not answer within 3 seconds' "$WORK/err2" || fail "no message: $(cat "$WORK/err2")"
 wait_until 10 resident_answer INSTALLED || fail "a request given up on was carried out later"
 tm send-keys -t e2e C-Space
 wait_until 20 window_complete || fail "the hot key did not pop the calculator up"
