@@ -145,8 +145,11 @@ void Dos::openDiskFile(Regs& r, const std::string& dosName, uint8_t mode) {
   int fd = -1;
   // Without waiting: opening a FIFO would otherwise block until it has a writer
   // (or, for writing, fail as "no device" when it has no reader).
+  // A read follows a symbolic link (the user's own link to a data file, say); what
+  // it ends in must be a regular file, as the check below says. A write never does.
+  const int follow = access == ACCESS_READ ? O_CLOEXEC : HOST_FLAGS;
   uint16_t error = hostOperation(false, [&] {
-    fd = ::open(path->c_str(), openFlags(access) | HOST_FLAGS | O_NONBLOCK);
+    fd = ::open(path->c_str(), openFlags(access) | follow | O_NONBLOCK);
     if (fd < 0 && errno == ENXIO) {
       struct stat other {};
       if (lstat(path->c_str(), &other) == 0 && !S_ISREG(other.st_mode)) return EACCES;
@@ -268,7 +271,8 @@ HostFileSource Dos::hostSourceOf(const std::string& dosName) const {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
   source.file = error ? *path : absolute.lexically_normal();
-  const std::filesystem::file_status status = std::filesystem::symlink_status(*path, error);
+  // What a read finds: a link is followed to its end.
+  const std::filesystem::file_status status = std::filesystem::status(*path, error);
   source.kind = error                                      ? HostFileSource::Kind::MISSING
                 : std::filesystem::is_regular_file(status) ? HostFileSource::Kind::REGULAR
                 : std::filesystem::is_directory(status)    ? HostFileSource::Kind::DIRECTORY

@@ -137,7 +137,7 @@ TEST_F(FileTest, NamesThatTryToLeaveTheDriveAreRefused) {
   const Case cases[] = {{"..\\OUTSIDE.TXT", 3},    {"../OUTSIDE.TXT", 3},
                         {"C:\\SUB\\INNER.TXT", 3}, {"D:\\OUTSIDE.TXT", 3},
                         {"/tmp/OUTSIDE.TXT", 3},   {"C:..\\OUTSIDE.TXT", 3},
-                        {"OUTSIDEOUTSIDE.TXT", 2}, {"LINK.TXT", 5}};
+                        {"OUTSIDEOUTSIDE.TXT", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (uint8_t access : {0, 2}) {
@@ -149,6 +149,41 @@ TEST_F(FileTest, NamesThatTryToLeaveTheDriveAreRefused) {
   }
   EXPECT_EQ(readHostFile(root / "OUTSIDE.TXT"), "secret");
   EXPECT_EQ(readHostFile(driveDir / "SUB" / "INNER.TXT"), "inner");
+}
+
+// A read follows a symbolic link to what it ends in, which must be a regular
+// file; a write or a create never goes through one.
+TEST_F(FileTest, AReadFollowsALinkToARegularFileAndAWriteNever) {
+  writeHostFile(root / "OUTSIDE.TXT", "linked");
+  std::filesystem::create_directory(root / "DIR");
+  mkfifo((root / "FIFO").c_str(), 0600);
+  std::filesystem::create_symlink(root / "OUTSIDE.TXT", driveDir / "LINK.TXT");
+  std::filesystem::create_symlink("LINK.TXT", driveDir / "CHAIN.TXT");
+  std::filesystem::create_symlink(root / "DIR", driveDir / "TODIR");
+  std::filesystem::create_symlink(root / "FIFO", driveDir / "TOFIFO");
+  std::filesystem::create_symlink("/dev/null", driveDir / "TONULL");
+  std::filesystem::create_symlink(root / "ABSENT", driveDir / "DANGLING");
+  for (const char* name : {"LINK.TXT", "CHAIN.TXT"}) {
+    SCOPED_TRACE(name);
+    const Regs opened = open(name, 0);
+    ASSERT_FALSE(opened.carry());
+    EXPECT_EQ(read(opened.ax, 20).ax, 6);
+    close(opened.ax);
+    for (uint8_t access : {1, 2}) EXPECT_EQ(open(name, access).ax, 5) << int(access);
+    EXPECT_TRUE(create(name).carry());
+  }
+  struct Case {
+    const char* name;
+    uint16_t error;
+  };
+  for (const Case& c :
+       {Case{"TODIR", 5}, Case{"TOFIFO", 5}, Case{"TONULL", 5}, Case{"DANGLING", 2}}) {
+    SCOPED_TRACE(c.name);
+    const Regs r = open(c.name, 0);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.ax, c.error);
+  }
+  EXPECT_EQ(readHostFile(root / "OUTSIDE.TXT"), "linked");
 }
 
 TEST_F(FileTest, ReadsFallBackToTheDataDirectory) {
