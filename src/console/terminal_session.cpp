@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -26,6 +27,12 @@ constexpr std::string_view ATTRIBUTES_REQUEST = "\x1b[c";
 constexpr std::string_view KITTY_POP = "\x1b[<u";
 constexpr std::string_view LEAVE =
     "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+// How long after its request an answer to the device attributes request is
+// waited for when the terminal is given back: the answer of a terminal that
+// answers comes within it, and one that came later would be typed into the
+// shell (a start-up error ends the program before it arrives).
+constexpr auto ANSWER_WAIT = std::chrono::milliseconds(1000);
 
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -72,6 +79,7 @@ void TerminalSession::start() {
   const std::string sequence =
       (options_.probeKitty ? std::string(KITTY_QUERY) : "") + enterSequence();
   if (!write(sequence)) Fail("cannot write to the terminal");
+  if (options_.probeKitty) asked();
   if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
 }
 
@@ -92,7 +100,45 @@ void TerminalSession::enableKitty() {
   // The pop is in place before the push goes out, so that no way out leaves the
   // flags pushed; a pop the terminal never saw a push for changes nothing.
   if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
-  write(std::string(KITTY_PUSH) + std::string(ATTRIBUTES_REQUEST));
+  if (write(std::string(KITTY_PUSH) + std::string(ATTRIBUTES_REQUEST))) asked();
+}
+
+void TerminalSession::asked() {
+  ++answersOwed_;
+  lastAsked_ = std::chrono::steady_clock::now();
+}
+
+// A primary device attributes answer is ESC [ ? digits and semicolons, then c.
+void TerminalSession::countAnswers(std::string_view bytes) {
+  for (const char ch : bytes) {
+    if (ch == '\x1b') {
+      answerState_ = 1;
+    } else if (answerState_ == 1) {
+      answerState_ = ch == '[' ? 2 : 0;
+    } else if (answerState_ == 2) {
+      answerState_ = ch == '?' ? 3 : 0;
+    } else if (answerState_ == 3) {
+      if (ch == 'c' && answersOwed_ > 0) --answersOwed_;
+      if (!((ch >= '0' && ch <= '9') || ch == ';')) answerState_ = 0;
+    }
+  }
+}
+
+void TerminalSession::awaitAnswers() {
+  const auto deadline = lastAsked_ + ANSWER_WAIT;
+  while (answersOwed_ > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, int(left.count()) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char buffer[256];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN))) return;
+    if (n > 0) countAnswers(std::string_view(buffer, size_t(n)));
+  }
 }
 
 std::string TerminalSession::enterSequence() const {
@@ -110,6 +156,8 @@ std::string TerminalSession::restoreSequence() const {
 
 void TerminalSession::restore() {
   if (!raw_) return;
+  // The answers still owed are read here (and dropped), not by the shell.
+  awaitAnswers();
   raw_ = false;
   if (signalsInstalled_) signals::SetRawMode(false);
   write(restoreSequence());
@@ -135,6 +183,7 @@ ReadStatus TerminalSession::read(std::string& into) {
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
     into.append(buffer, static_cast<size_t>(n));
+    countAnswers(std::string_view(buffer, size_t(n)));
     return ReadStatus::DATA;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadStatus::NOTHING;
@@ -157,7 +206,9 @@ SignalNews TerminalSession::takeSignals() {
     raw_ = false;
     enterRaw();
     // Under the protocol, the answer marks where the terminal takes it up again.
-    write(enterSequence() + (kittyActive_ ? std::string(ATTRIBUTES_REQUEST) : ""));
+    if (write(enterSequence() + (kittyActive_ ? std::string(ATTRIBUTES_REQUEST) : "")) &&
+        kittyActive_)
+      asked();
     news.resized = true;  // the window may have changed while we were stopped
   }
   return news;

@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,12 @@ class TerminalSession {
  private:
   void start();
   void enterRaw();
+  // A device attributes request went out; its answer is owed.
+  void asked();
+  void countAnswers(std::string_view bytes);
+  // Reads (and drops) the answers still owed, for at most a second from the
+  // last request: a terminal that never answers costs nothing after that.
+  void awaitAnswers();
   std::string enterSequence() const;
   std::string restoreSequence() const;
 
@@ -89,6 +96,9 @@ class TerminalSession {
   bool raw_ = false;
   bool kittyActive_ = false;
   bool signalsInstalled_ = false;
+  int answersOwed_ = 0;
+  int answerState_ = 0;  // how far into an answer the bytes read so far are
+  std::chrono::steady_clock::time_point lastAsked_{};
 };
 
 }  // namespace console
