@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -397,6 +398,9 @@ int RunCalculator(const Options& options) {
       // The calculator that runs once is a terminal program like any: Ctrl+C and Ctrl+Z
       // are the terminal's. At the machine's prompt they are DOS's.
       terminal.setJobControl(!options.machine && !resident && !bridged);
+      // A resident start names the hot key: whether Ctrl+Space stands in for it
+      // depends on the terminal's answer, which comes at once from a local terminal.
+      if (resident) terminal.settleKeyboard(std::chrono::milliseconds(250));
       // An ending signal stops the machine like a lost terminal, so that it ends
       // through what follows: swap files, the bridged child and the socket go too.
       console::signals::SetOrderlyEnding(true);

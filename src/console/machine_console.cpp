@@ -16,6 +16,7 @@ MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, C
       renderer_(colorMode, [this](std::string_view b) { session_.write(b); }),
       bell_([this](std::string_view b) { session_.write(b); }) {
   decoder_.setKittyActive(session_.kittyActive());
+  machine_.keyboard().setRightShiftReported(session_.kittyActive());
   fitToTerminal();
   machine_.pit().setSpeakerListener([this](bool on, uint32_t) { bell_.speaker(on); });
   machine_.keyboard().setPaced(true);
@@ -94,6 +95,20 @@ void MachineConsole::wait(uint64_t timeoutNs) {
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal();
 }
 
+void MachineConsole::settleKeyboard(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!answered_ && !gone_) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd terminal{session_.ttyFd(), POLLIN, 0};
+    const int ready = ::poll(&terminal, 1, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    readTerminal();
+  }
+}
+
 int MachineConsole::endingSignal() const {
   if (interrupted_ != 0) return interrupted_;
   return session_.signalFd() >= 0 ? signals::EndingSignal() : 0;
@@ -131,9 +146,11 @@ void MachineConsole::deliver(const std::vector<InputEvent>& events) {
     if (event.kind == InputEvent::Kind::ATTRIBUTES) {
       // The answer to the start-up probe, however late: keys read so far were sent
       // without the protocol, and go on so until the terminal has taken it up.
+      answered_ = true;
       if (event.kittyKeyboard && !session_.kittyActive()) {
         session_.enableKitty();
         decoder_.kittyFromNextAnswer();
+        machine_.keyboard().setRightShiftReported(true);
       }
       continue;
     }

@@ -39,6 +39,11 @@ class MachineConsole : public pc::HostEvents {
   // How long a lone ESC waits for the rest of an escape sequence (about 30 ms).
   void setEscapeWait(std::chrono::milliseconds wait) { escapeWait_ = wait; }
   void wait(uint64_t timeoutNs) override;
+  // Reads the terminal, for at most `limit`, until it has answered the start-up
+  // probe, so that what the machine shows first can depend on whether the keyboard
+  // reports Right Shift (the kitty protocol); keys read meanwhile are queued as
+  // usual. Before the machine runs, where a message names the hot key.
+  void settleKeyboard(std::chrono::milliseconds limit);
   void present() override;
   // Draws the machine's screen now (only the cells that changed).
   void draw();
@@ -71,6 +76,7 @@ class MachineConsole : public pc::HostEvents {
   std::vector<pollfd> fds_;
   std::string bytes_;
   bool gone_ = false;
+  bool answered_ = false;  // the terminal answered the device attributes request
   std::chrono::milliseconds escapeWait_{30};
   std::chrono::steady_clock::time_point lastInput_{};
 };

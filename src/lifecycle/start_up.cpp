@@ -69,8 +69,7 @@ void Tallypop::StartUp() {
   if (!state_.calc.SwapOption.empty()) {
     BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " is Loaded into Memory and is Going to Sleep.");
-    Message(2, AWAKEN_HINT);
-    CursorBelowMessages(2);
+    CursorBelowMessages(AwakenHint(2));
   }
   devices_.screen().SetVideoSegment(devices::DATA_SEGMENT);
   devices_.input().MouseReset(o.MousePresent, o.MouseButtonCount);
@@ -143,8 +142,7 @@ void Tallypop::ChooseParking() {
   if (status != 0) {
     BlankScreen(START_MESSAGE_CELLS);
     Message(1, std::string(PROGRAM_NAME) + " Already Installed in Memory.");
-    Message(2, AWAKEN_HINT);
-    CursorBelowMessages(2);
+    CursorBelowMessages(AwakenHint(2));
     devices_.tone().Beep();
     End(EXIT_STOPPED);
   }

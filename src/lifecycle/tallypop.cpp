@@ -44,6 +44,13 @@ void Tallypop::Message(int16_t row, std::string_view text, int16_t attr) {
   devices_.screen().PrintText(text, 0, row, 1, attr);
 }
 
+int16_t Tallypop::AwakenHint(int16_t row) {
+  Message(row, AWAKEN_HINT);
+  if (machine_.keyboard().rightShiftReported()) return row;
+  Message(int16_t(row + 1), STAND_IN_HINT);
+  return int16_t(row + 1);
+}
+
 void Tallypop::CursorBelowMessages(int16_t lastRow) {
   pc::Regs cursor;
   cursor.ax = 0x0200;

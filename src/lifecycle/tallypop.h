@@ -26,6 +26,8 @@ inline constexpr int16_t MAX_SCREEN_BYTES = 8000;
 inline constexpr std::string_view SWAP_FILE_TAG = "C1";
 inline constexpr std::string_view AWAKEN_HINT =
     "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.";
+// Under the awaken hint where the keyboard cannot report Right Shift on its own.
+inline constexpr std::string_view STAND_IN_HINT = "In this terminal use <Ctrl> + <SpaceBar>.";
 
 // Exit codes: 0 when the user left the calculator, 1 when the program ended
 // with a message (or silently refused to run).
@@ -67,6 +69,9 @@ class Tallypop {
   // start of the row below the last one, so that what the command line
   // writes next (its prompt, a scroll) does not cover them.
   void CursorBelowMessages(int16_t lastRow);
+  // The awaken hint on `row`, with the stand-in's line below it where the keyboard
+  // needs one; returns the last row written.
+  int16_t AwakenHint(int16_t row);
 
   // The pop-up cycle.
   void SleepUntilHotKey();

@@ -33,6 +33,12 @@ class KeyboardController : public InputSource {
   // while the modifiers it was typed with are still down, as a typist's would
   // be; a key's own release follows at once, so it never looks held.
   void setPaced(bool paced) { paced_ = paced; }
+  // Whether the host's keyboard reports the right Shift key apart from the left one,
+  // as a PC keyboard does (a terminal does only with the kitty keyboard protocol).
+  // Without it the host stands Ctrl+Space in for Right Shift + SpaceBar, and a
+  // program that names that combination can say so.
+  void setRightShiftReported(bool reported) { rightShiftReported_ = reported; }
+  bool rightShiftReported() const { return rightShiftReported_; }
 
   void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
   void queue(std::span<const uint8_t> scanCodes);
@@ -55,6 +61,7 @@ class KeyboardController : public InputSource {
   RoomCheck roomCheck_;
   RoomCheck emptyCheck_;
   bool paced_ = false;
+  bool rightShiftReported_ = true;
 };
 
 }  // namespace pc

@@ -147,6 +147,43 @@ TEST(MachineConsole, FirstFrameBeforeTheProbeAnswerAndKeysInOrderAroundIt) {
   }
 }
 
+// Before a resident start the console waits a moment for the terminal's answer to
+// the probe, so that the machine knows whether its keyboard reports Right Shift (the
+// kitty protocol) when it names the hot key; a key typed ahead is kept, and a
+// terminal that never answers costs no more than the limit.
+TEST(MachineConsole, ASettledKeyboardKnowsWhetherRightShiftIsReported) {
+  const struct {
+    const char* what;
+    const char* answer;
+    bool reported;
+  } cases[] = {
+      {"the kitty protocol", "5\x1b[?1u\x1b[?62;22c", true},
+      {"legacy keys", "5\x1b[?62;22c", false},
+      {"no answer", "5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bridge bridge({.handleSignals = false}, c.answer);
+    EXPECT_FALSE(bridge.pc.m.keyboard().rightShiftReported());
+    // An answer ends the wait long before a limit of seconds; without one, the limit.
+    const bool answers = std::string_view(c.answer).size() > 1;
+    const auto limit = answers ? 10s : 50ms;
+    const auto start = std::chrono::steady_clock::now();
+    bridge.console->settleKeyboard(limit);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(bridge.pc.m.keyboard().rightShiftReported(), c.reported);
+    EXPECT_EQ(bridge.session->kittyActive(), c.reported);
+    if (answers) {
+      EXPECT_LT(took, limit);
+    } else {
+      EXPECT_GE(took, limit);
+    }
+    SlowReader reader(bridge.pc, 1);
+    bridge.pc.runUntilIdle();
+    EXPECT_EQ(reader.text, "5");
+  }
+}
+
 // While the terminal is too small for the screen nothing acts unseen: keys are
 // not pressed (Esc neither), clicks press no button; releases still arrive. Once
 // the screen shows again, keys arrive as typed.

@@ -1,5 +1,6 @@
 #!/bin/bash
-# TALLYPOP resident: `tallypop ems` boots to the prompt with TALLYPOP asleep; a
+# TALLYPOP resident: `tallypop ems` boots to the prompt with TALLYPOP asleep (the
+# awaken hint naming Ctrl+Space too, in a terminal without the kitty protocol); a
 # command runs at the prompt; Ctrl+Space (the hot key's stand-in) pops the
 # calculator up; a calculation; Paste types the value at the prompt; TPREMOVE
 # takes TALLYPOP out of memory; EXIT gives the terminal back with status 0.
@@ -18,6 +19,9 @@ start_program 80 25 ems
 wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||
   fail "TALLYPOP did not go to sleep"
 screen_has 'Use <Right Shift> + <SpaceBar> Key Combination to Awaken.' || fail "no awaken hint"
+# tmux has no kitty keyboard protocol: the key that stands in is named below the hint.
+[[ $(screen_row 3) == 'In this terminal use <Ctrl> + <SpaceBar>.' ]] ||
+  fail "no line naming Ctrl+Space under the hint: '$(screen_row 3)'"
 wait_until 10 screen_has 'C:\>' || fail "no prompt"
 
 enter_line 'VER'

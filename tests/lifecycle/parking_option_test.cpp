@@ -75,9 +75,9 @@ class FakeKernel final : public kernel::KernelEntries {
   }
 };
 
-class ParkingOption : public ::testing::Test {
- protected:
-  ParkingOption() {
+class ParkingOptionFixture {
+ public:
+  ParkingOptionFixture() {
     p.pc.m.dos().registerProgram("PARKTEST", [this](pc::Process& process) {
       lifecycle::Tallypop program(p.pc.m, fake,
                                   uint16_t(process.psp + 0x10 + kernel::KERNEL_PARAGRAPHS));
@@ -104,6 +104,8 @@ class ParkingOption : public ::testing::Test {
   ProgramPc p;
   FakeKernel fake;
 };
+
+class ParkingOption : public ::testing::Test, public ParkingOptionFixture {};
 
 const std::vector<std::string> COMMON = {"ProbeFreeMemory", "SetKernelScreenArea 0",
                                          "KeepScreenOnReturn", "RegisterResidentCopy TALLYPOP 7667",
@@ -154,6 +156,41 @@ TEST_F(ParkingOption, AResidentCopyRefusesASecondOne) {
   EXPECT_EQ(Row(1), "TALLYPOP Already Installed in Memory.");
   EXPECT_EQ(Row(2), "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.");
   EXPECT_FALSE(Called("SetSwapFileTag C1"));
+}
+
+// Where the keyboard cannot report Right Shift (a terminal without the kitty
+// protocol), a line of its own under the awaken hint names the key that stands in,
+// and the cursor goes below it; a keyboard that reports Right Shift gets no such line.
+TEST(ParkingOptionHint, TheStandInKeyIsNamedWhereRightShiftCannotBeReported) {
+  const char* HINT = "Use <Right Shift> + <SpaceBar> Key Combination to Awaken.";
+  const char* STAND_IN = "In this terminal use <Ctrl> + <SpaceBar>.";
+  for (const bool reported : {true, false}) {
+    for (const bool installed : {false, true}) {
+      SCOPED_TRACE(std::string(reported ? "reported" : "stood in for") +
+                   (installed ? ", already installed" : ", loaded"));
+      ParkingOptionFixture f;
+      f.p.pc.m.keyboard().setRightShiftReported(reported);
+      if (installed) f.fake.residentAnswer = kernel::STATUS_RESIDENT_COPY;
+      std::vector<std::string> rows;
+      int cursorRow = 0;
+      f.fake.atSleep = [&] {
+        for (int row = 1; row <= 4; ++row) rows.push_back(f.Row(row));
+        cursorRow = f.p.pc.bda().byte(pc::bda::CURSOR_POSITIONS + 1) + 1;
+      };
+      f.Start(" dos");
+      if (installed) {
+        for (int row = 1; row <= 4; ++row) rows.push_back(f.Row(row));
+        cursorRow = f.p.pc.bda().byte(pc::bda::CURSOR_POSITIONS + 1) + 1;
+      }
+      ASSERT_EQ(rows.size(), 4u);
+      EXPECT_EQ(rows[0], installed ? "TALLYPOP Already Installed in Memory."
+                                   : "TALLYPOP is Loaded into Memory and is Going to Sleep.");
+      EXPECT_EQ(rows[1], HINT);
+      EXPECT_EQ(rows[2], reported ? "" : STAND_IN);
+      EXPECT_EQ(rows[3], "");
+      EXPECT_EQ(cursorRow, reported ? 3 : 4);
+    }
+  }
 }
 
 TEST_F(ParkingOption, TheDosOptionParksInConventionalMemory) {
