@@ -13,6 +13,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "pc/crash_removal.h"
+
 namespace console::signals {
 namespace {
 
@@ -54,6 +56,7 @@ std::array<char, 256> gRemoveDir{};
 std::array<volatile sig_atomic_t, 8> gChildGroups{};
 
 void LeaveNothingBehind() {
+  pc::crash_removal::RemoveAll();
   if (gRemovePath[0] != '\0') unlink(gRemovePath.data());
   if (gRemoveDir[0] != '\0') rmdir(gRemoveDir.data());
   for (const sig_atomic_t group : gChildGroups)

@@ -9,6 +9,7 @@
 #include "kernel/mouse_handler.h"
 #include "kernel/swap_file_names.h"
 #include "kernel/vector_set.h"
+#include "pc/dos/dos.h"
 #include "pc/machine_fault.h"
 #include "pc/native_table.h"
 #include "protocol/resident.h"
@@ -207,6 +208,9 @@ void Kernel::UseDiskSwap(std::string_view directory, int16_t& status) {
   files.held = true;
   files.foregroundHandle = choice.foregroundHandle;
   files.appHandle = choice.applicationHandle;
+  // They hold the screen under the pop-up: a host process that dies takes them along.
+  machine_.dos().removeOnCrash(files.foregroundHandle);
+  machine_.dos().removeOnCrash(files.appHandle);
   s.parking = ParkingMode::DISK;
 }
 

@@ -70,6 +70,9 @@ class Dos {
   MemoryChain& memoryChain() { return chain_; }
   // Where opening `dosName` for reading goes on the host (nothing is opened).
   HostFileSource hostSourceOf(const std::string& dosName) const;
+  // The host file behind the current process's `handle` is unlinked if the host
+  // process dies of a signal while the handle is open (pc/crash_removal.h).
+  void removeOnCrash(uint16_t handle);
   // Fixes the date and time functions 2Ah and 2Ch answer; nullopt: the host's clock.
   void setFixedDateTime(std::optional<DosDateTime> when) { fixedDateTime_ = when; }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "pc/crash_removal.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_error.h"
 #include "pc/dos/dos_layout.h"
@@ -87,8 +88,21 @@ void Dos::closeHandle(uint16_t psp, uint16_t handle) {
   OpenFile& file = files_[index];
   if (file.handles > 0) --file.handles;
   if (file.handles > 0) return;
+  crash_removal::Forget(file.crashRemoval);
   if (file.fd >= 0) ::close(file.fd);
   file = OpenFile{};
+}
+
+void Dos::removeOnCrash(uint16_t handle) {
+  const int index = sftOf(handle);
+  if (index < 0 || files_[size_t(index)].fd < 0) return;
+  OpenFile& file = files_[size_t(index)];
+  std::error_code error;
+  const std::filesystem::path path =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(file.fd), error);
+  if (error) return;
+  crash_removal::Forget(file.crashRemoval);
+  file.crashRemoval = crash_removal::Keep(path.c_str());
 }
 
 void Dos::closeAllHandles(uint16_t psp) {

@@ -18,7 +18,8 @@ struct OpenFile {
   DeviceKind device = DeviceKind::NONE;  // NONE: a disk file on drive C:
   int fd = -1;                           // host descriptor of a disk file
   uint8_t access = ACCESS_READ_WRITE;
-  uint16_t handles = 0;  // job file table entries that lead here
+  uint16_t handles = 0;   // job file table entries that lead here
+  int crashRemoval = -1;  // its slot in pc::crash_removal, -1 for none
 };
 
 inline constexpr uint16_t SYSTEM_FILE_COUNT = 40;

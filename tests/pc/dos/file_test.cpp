@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "dos_fixture.h"
+#include "pc/crash_removal.h"
 
 namespace pc {
 namespace {
@@ -184,6 +185,24 @@ TEST_F(FileTest, AReadFollowsALinkToARegularFileAndAWriteNever) {
     EXPECT_EQ(r.ax, c.error);
   }
   EXPECT_EQ(readHostFile(root / "OUTSIDE.TXT"), "linked");
+}
+
+// A file kept for removal on a crash goes then only while its handle is open:
+// once closed it is the user's again, and stays.
+TEST_F(FileTest, ACrashRemovesTheFilesKeptForItWhileTheyAreOpen) {
+  const Regs closed = create("CLOSED");
+  const Regs open = create("OPEN");
+  const Regs other = create("OTHER");
+  ASSERT_FALSE(closed.carry() || open.carry() || other.carry());
+  dos().removeOnCrash(closed.ax);
+  dos().removeOnCrash(open.ax);
+  close(closed.ax);
+  crash_removal::RemoveAll();
+  EXPECT_TRUE(std::filesystem::exists(driveDir / "CLOSED"));
+  EXPECT_FALSE(std::filesystem::exists(driveDir / "OPEN"));
+  EXPECT_TRUE(std::filesystem::exists(driveDir / "OTHER"));
+  close(open.ax);
+  close(other.ax);
 }
 
 TEST_F(FileTest, ReadsFallBackToTheDataDirectory) {
