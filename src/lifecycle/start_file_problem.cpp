@@ -26,7 +26,7 @@ std::string StartFileProblem(std::string_view name, const pc::HostFileSource& so
   if (status == ACCESS_DENIED && source.kind == Kind::DIRECTORY)
     return file + " is a directory, where a regular file is needed";
   if (status == ACCESS_DENIED && source.kind == Kind::OTHER)
-    return file + " is not a regular file (a FIFO, a device or a link), where one is needed";
+    return file + " is not a regular file (a FIFO or a device), where one is needed";
   if (!rule.empty()) return file + " " + std::string(rule);
   return file + " could not be read (DOS error " + std::to_string(status) + ")";
 }

@@ -80,7 +80,7 @@ TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
        "Error 5 - Program Terminated!", " is 0 bytes where a screen image needs at least 10392"},
       {"a FIFO", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0644); },
        "Error 261 - Program Terminated!",
-       " is not a regular file (a FIFO, a device or a link), where one is needed"},
+       " is not a regular file (a FIFO or a device), where one is needed"},
       {"a directory",
        [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
        "Error 261 - Program Terminated!", " is a directory, where a regular file is needed"},
