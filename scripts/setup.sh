@@ -6,6 +6,7 @@
 #   setup.sh test    everything the tests use (GoogleTest, tmux, man, packaging)
 #   setup.sh clang   and clang
 # As root the missing ones are installed; otherwise the exact command is printed.
+# Nothing is printed when all are there.
 set -eu
 run="g++ make cmake pkg-config libboost-context-dev libvterm-dev nettle-dev"
 deb="dpkg-dev file"
@@ -26,11 +27,18 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing:$missing"
+  # One line for the whole install; apt's and dpkg's own lines only if it fails.
+  echo "setup: installing$missing"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  log=$(mktemp)
   # shellcheck disable=SC2086
-  apt-get install -y -qq $missing
+  if ! { apt-get update -qq && apt-get install -y -qq $missing; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "setup: installing$missing failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
 else
   echo "TALLYPOP needs these Debian packages. Install them with:" >&2
   echo "  sudo apt-get install$missing" >&2
