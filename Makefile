@@ -47,8 +47,8 @@ configure = echo "configure $(1)/ ($(2))" && mkdir -p $(1) && \
 # warnings and errors (no line per file, no make[N] Entering directory, none of the
 # "-- " lines of cmake configuring again after a source file came or went).
 compile = echo "build $(2)" && \
-  { MAKEFLAGS=--no-print-directory cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3)); \
-    echo $$? >$(1)/build.status; } | grep -v '^-- '; exit $$(cat $(1)/build.status)
+  { MAKEFLAGS=--no-print-directory cmake --build $(1) -j $(JOBS) $(if $(3),--target $(3)) 2>&1; \
+    echo $$? >$(1)/build.status; } | grep --line-buffered -v '^-- '; exit $$(cat $(1)/build.status)
 
 build/configured.stamp: Makefile | setup-run
 	@$(call configure,build,RelWithDebInfo,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=OFF)
