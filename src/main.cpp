@@ -413,8 +413,8 @@ int RunCalculator(const Options& options) {
       screen = ScreenText(machine);
       pasted = PastedText(machine);
     }
-    // A failed swap ends TALLYPOP with exit code 0 as DOS sees it; it is still
-    // a failure here.
+    // A machine that could not go on after a failed swap (its memory above the
+    // resident part lost) stopped with this report, as does a start-up error.
     failure = machine.reportedFailure();
     // The machine's programs end (a bridged command is hung up, and killed after
     // a grace period) and the socket goes while the signals that end the process

@@ -24,10 +24,9 @@ pc::Regs Dos(KernelCore& core, uint16_t ax, pc::Regs regs = {}) {
 
 // A DOS call of a transfer: it fails on carry or on a critical error
 // recorded since the last check.
-pc::Regs Checked(KernelCore& core, uint16_t ax, pc::Regs regs) {
+bool Checked(KernelCore& core, uint16_t ax, pc::Regs& regs) {
   regs = Dos(core, ax, regs);
-  if (regs.carry() || core.data.criticalErrorCode != 0) FatalSwapError(core);
-  return regs;
+  return !regs.carry() && core.data.criticalErrorCode == 0;
 }
 
 SwapDigest DigestOfArea(KernelCore& core) {
@@ -42,16 +41,20 @@ SwapDigest DigestOfArea(KernelCore& core) {
   return digest;
 }
 
-void Transfer(KernelCore& core, SwapFile file, bool writing) {
+bool Transfer(KernelCore& core, SwapFile file, bool writing) {
   core.data.criticalErrorCode = 0;
-  SwapFiles& files = core.data.swap.files;
-  if (!files.held) FatalSwapError(core);
+  SwapState& swap = core.data.swap;
+  SwapFiles& files = swap.files;
+  if (!files.held) return false;
+  const bool foreground = file == SwapFile::FOREGROUND;
+  // What the area and the files hold from here on, whatever happens below.
+  if (writing && foreground) swap.foreground.parked = false;
+  if (!writing) swap.foreground.inArea = false;
   pc::Regs start;
-  start.bx = file == SwapFile::FOREGROUND ? files.foregroundHandle : files.appHandle;
+  start.bx = foreground ? files.foregroundHandle : files.appHandle;
   const uint16_t handle = start.bx;
   start.cx = start.dx = 0;
-  Checked(core, 0x4200, start);
-  const SwapState& swap = core.data.swap;
+  if (!Checked(core, 0x4200, start)) return false;
   const uint16_t blocks = swap.paragraphs / DISK_BLOCK_PARAGRAPHS;
   const uint16_t tail = uint16_t((swap.paragraphs - blocks * DISK_BLOCK_PARAGRAPHS) * 16);
   uint16_t segment = swap.start;
@@ -64,24 +67,32 @@ void Transfer(KernelCore& core, SwapFile file, bool writing) {
     move.ds = segment;
     move.dx = 0;
     const uint16_t asked = move.cx;
-    if (Checked(core, writing ? 0x4000 : 0x3F00, move).ax != asked) FatalSwapError(core);
+    if (!Checked(core, writing ? 0x4000 : 0x3F00, move) || move.ax != asked) return false;
     if (i < blocks) segment = uint16_t(segment + DISK_BLOCK_PARAGRAPHS);
   }
-  SwapDigest& kept = file == SwapFile::FOREGROUND ? files.foregroundDigest : files.appDigest;
-  if (writing)
+  SwapDigest& kept = foreground ? files.foregroundDigest : files.appDigest;
+  if (writing) {
     kept = DigestOfArea(core);
-  else if (DigestOfArea(core) != kept)
-    FatalSwapError(core);
+    if (foreground) swap.foreground.parked = true;
+    return true;
+  }
+  if (DigestOfArea(core) != kept) return false;
+  swap.foreground.inArea = foreground;
+  return true;
 }
 
 }  // namespace
 
 void WriteSwapFile(KernelCore& core, SwapFile file) {
-  Transfer(core, file, true);
+  if (!Transfer(core, file, true)) FatalSwapError(core);
 }
 
 void ReadSwapFile(KernelCore& core, SwapFile file) {
-  Transfer(core, file, false);
+  if (!Transfer(core, file, false)) FatalSwapError(core);
+}
+
+bool TryReadSwapFile(KernelCore& core, SwapFile file) {
+  return Transfer(core, file, false);
 }
 
 void CloseSwapFiles(KernelCore& core) {

@@ -17,6 +17,9 @@ enum class SwapFile : uint8_t { FOREGROUND, APPLICATION };
 
 void WriteSwapFile(KernelCore& core, SwapFile file);
 void ReadSwapFile(KernelCore& core, SwapFile file);
+// A read that reports its failure instead: false when the file does not give
+// back what was last written into it.
+bool TryReadSwapFile(KernelCore& core, SwapFile file);
 // Closes the held files, whichever process is current; they stay on disk.
 void CloseSwapFiles(KernelCore& core);
 // Closes and deletes both files; failures are ignored.

@@ -62,6 +62,7 @@ void EmsSwap::ExchangeIn() {
     Map(i);
     Copy(i, Direction::TO_PAGE);
     Map(uint16_t(i + 1));
+    core_.data.swap.foreground.inArea = false;
     Copy(i, Direction::TO_CHUNK);
   }
   Call(0x4800);
@@ -76,6 +77,7 @@ void EmsSwap::ExchangeOut() {
     Copy(i, Direction::TO_CHUNK);
   }
   Call(0x4800);
+  core_.data.swap.foreground.inArea = true;
 }
 
 void EmsSwap::Release() {

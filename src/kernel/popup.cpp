@@ -4,10 +4,12 @@
 #include "kernel/busy_indicator.h"
 #include "kernel/disk_swap.h"
 #include "kernel/ems_swap.h"
+#include "kernel/foreground_memory.h"
 #include "kernel/hot_key.h"
 #include "kernel/mouse_handler.h"
 #include "kernel/popup_services.h"
 #include "kernel/screen_area.h"
+#include "kernel/swap_error.h"
 #include "kernel/vector_set.h"
 #include "pc/dos/dos.h"
 #include "pc/machine_fault.h"
@@ -152,18 +154,25 @@ void PopUp(pc::Machine& machine, uint16_t kernelSegment) {
   d.criticalErrorCode = 0;
   d.filterTarget = machine.vector(0x21);
   WriteVector(machine, 0x21, core.at(HandlerOffset(HandlerSlot::DOS_CALL_FILTER)));
-  SwapIn(core);
-  UnmaskTimerAndKeyboard(core);
-  SaveScreenArea(core);
-  if (d.records.mousePresent) SetMouseHandler(machine, d.appMouse);
+  NoteForegroundMemory(core);
+  try {
+    SwapIn(core);
+    UnmaskTimerAndKeyboard(core);
+    SaveScreenArea(core);
+    if (d.records.mousePresent) SetMouseHandler(machine, d.appMouse);
 
-  pc::Process* program = machine.dos().process(core.psp());
-  if (!program || !program->task) throw pc::MachineFault("the resident program has no task");
-  machine.popUp(*program->task);
-  // The application went back to sleep, or it removed itself and its task
-  // ended into this one: either way control is back in the task it interrupted.
-  if (d.removed) return;
-  Return(core);
+    pc::Process* program = machine.dos().process(core.psp());
+    if (!program || !program->task) throw pc::MachineFault("the resident program has no task");
+    machine.popUp(*program->task);
+    // The application went back to sleep, or it removed itself and its task
+    // ended into this one: either way control is back in the task it
+    // interrupted.
+    if (d.removed) return;
+    Return(core);
+  } catch (const SwapAbandoned&) {
+    // A swap failed and the resident program is gone; the interrupt returns
+    // into the program that started it, as it was.
+  }
 }
 
 void SleepAgain(KernelCore& core) {

@@ -58,6 +58,17 @@ struct SwapFiles {
   SwapDigest appDigest{};
 };
 
+// What a pop-up knows of the interrupted program's memory in the swap area,
+// for a swap that fails on the way: whether it is in the area now, whether
+// its swap file holds it whole, and the span and signature of the memory
+// blocks that began at the start of the area, which end outside it.
+struct ForegroundMemory {
+  bool inArea = true;
+  bool parked = false;
+  uint8_t chainSignature = 0;  // 'M' or 'Z'; 0 when the chain there was not sound
+  uint16_t chainParagraphs = 0;
+};
+
 // Where the parked part of the image lies and what holds it.
 struct SwapState {
   uint16_t start = 0;       // first segment of the swap area
@@ -67,6 +78,7 @@ struct SwapState {
   uint16_t emsHandle = 0;
   uint16_t emsPages = 0;  // P
   SwapFiles files;
+  ForegroundMemory foreground;
 };
 
 // The application's registers at its last GoToSleep call.

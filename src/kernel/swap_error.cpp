@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/foreground_memory.h"
+#include "kernel/mouse_handler.h"
 #include "kernel/popup.h"
 #include "kernel/resident_service.h"
 #include "kernel/vector_set.h"
@@ -26,30 +28,44 @@ void Video(pc::Machine& machine, uint16_t ax, pc::Regs regs = {}) {
 
 void FatalSwapError(KernelCore& core) {
   pc::Machine& machine = core.machine;
+  ResidentData& d = core.data;
   Video(machine, 0x0003);
   pc::Regs cursor;
   cursor.dx = uint16_t(MESSAGE_ROW << 8);
   Video(machine, 0x0200, cursor);
   for (const std::string_view part : {FAILURE, ENDING})
     for (const char c : part) Video(machine, uint16_t(0x0E00 | uint8_t(c)));
-  // The process ends with exit code 0 as DOS sees it; the host still reports
-  // the failure.
-  machine.reportFailure(std::string(FAILURE));
   ForceTimerAndKeyboardOn(core);
-  if (core.data.activation.dosBusyPopUp == 0) {
-    InstallVectorSet(machine, core.data.records.startVectorSet);
-    ReleaseProgramMemory(core);
-    Dos(machine, 0x4C00);
-  } else {
+  // Over a pop-up the memory above the resident part is the interrupted
+  // program's and DOS's chain runs through it: it must be sound for the
+  // program that goes on. When nothing sound can be put back, the machine
+  // cannot go on: it stops, and its host reports the failure.
+  const bool poppedUp = d.activation.dosBusyPopUp != 0 || d.foregroundPsp != 0;
+  if (poppedUp && !RestoreForegroundMemory(core)) {
+    machine.reportFailure(std::string(FAILURE));
+    machine.requestStop();
+  }
+  if (d.records.mousePresent && poppedUp) SetMouseHandler(machine, d.records.startMouseHandler);
+  if (d.activation.dosBusyPopUp != 0) {
     // DOS still runs the interrupted program: it ends through the
     // terminate call at the start of the resident program's PSP. The
     // vectors go back first: the calculator's own set refuses every DOS call
     // of a busy pop-up, so the program that goes on (the command line) would
     // find DOS refusing it for good. The memory stays with DOS busy.
-    InstallVectorSet(machine, core.data.records.startVectorSet);
+    InstallVectorSet(machine, d.records.startVectorSet);
     pc::Regs end;
     machine.int86(0x20, end);
+    throw pc::MachineFault("the interrupted program did not end after a failed swap");
   }
+  InstallVectorSet(machine, d.records.startVectorSet);
+  // Over a pop-up the resident program is the current process: DOS ends it
+  // and the programs started after the one that started it, which goes on.
+  d.removed = poppedUp ? 1 : 0;
+  ReleaseProgramMemory(core);
+  Dos(machine, 0x4C00);
+  // DOS went on in this task, the program that started the resident one,
+  // where the pop-up interrupted it.
+  if (poppedUp) throw SwapAbandoned{};
   throw pc::MachineFault("the process did not end after a failed swap");
 }
 

@@ -23,10 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 
 struct HostUnderResident : ResidentMachine {
-  HostUnderResident() {
+  explicit HostUnderResident(const std::string& option = "EMS") {
     setenv("SHELL", "/bin/sh", 1);
     console::RegisterHostProgram(pc.m);
-    Boot("EMS");
+    Boot(option);
   }
   support::HostRun Until(const std::string& text) {
     return support::RunUntil(pc, [&] { return Shows(text); });
@@ -45,6 +45,30 @@ TEST(HostBridge, ThePasteIsTypedIntoTheHostProgram) {
   r.pc.type("\r");
   EXPECT_TRUE(r.Until("got:13").done) << r.Screen();
   EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();  // HOST ended: the prompt again
+}
+
+// A swap that fails over a host command started at the prompt after TALLYPOP:
+// the command is abandoned with the resident copy, gets its hang-up, and the
+// prompt comes back.
+TEST(HostBridge, AFailedSwapAbandonsTheHostCommandWhichGetsItsHangUp) {
+  HostUnderResident r("DISK");
+  const std::string marker = r.drive.path().string() + "/hung-up";
+  r.Enter("HOST trap 'echo >" + marker + "; exit 1' HUP; echo READY; while :; do sleep 0.05; done");
+  ASSERT_TRUE(r.Until("READY").done) << r.Screen();
+  {
+    // One byte of the parked calculator changed in place.
+    const int file = open((r.drive.path() / "C101").c_str(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(pwrite(file, "?", 1, 100), 1);
+    close(file);
+  }
+  r.HotKey();
+  EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();
+  EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
+  EXPECT_TRUE(std::filesystem::exists(marker)) << "the command got no hang-up";
+  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  r.Enter("HOST echo AGAIN");
+  EXPECT_TRUE(r.Until("AGAIN").done) << r.Screen();
 }
 
 TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {

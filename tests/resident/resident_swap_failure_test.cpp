@@ -1,6 +1,8 @@
-// A swap file that goes wrong while TALLYPOP sleeps on disk: the hot key ends
-// in the swap failure message, and the failure reaches the host although DOS
-// ends the program with exit code 0.
+// A swap that fails while TALLYPOP is resident: the message stays on the
+// screen, TALLYPOP ends and the programs started after the command line with
+// it, and the machine goes on at the prompt with its memory sound, TALLYPOP
+// ready to be started again. Only a machine whose memory cannot be put right
+// stops, and its host reports the failure.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "kernel/kernel_core.h"
+#include "pc/dos/psp.h"
 #include "pc/ems.h"
 #include "resident/resident_machine.h"
 #include "support/small_filesystem.h"
@@ -28,7 +32,41 @@ void Rewrite(const fs::path& file, const std::function<void(std::string&)>& chan
   std::ofstream(file, std::ios::binary | std::ios::in) << bytes;
 }
 
-TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
+constexpr const char* FAILURE = "Error during swap with expanded memory or disk file.";
+
+// After the failure: the message, then a prompt that works with sound memory
+// (MEM walks the chain of memory blocks, TALLYPOP needs most of it), the hot
+// key that no longer reaches the old copy, a new copy that works, and EXIT.
+void ExpectTheMachineGoesOn(ResidentMachine& r, const std::string& option = "DISK") {
+  EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
+  EXPECT_TRUE(r.Shows("Attempting to terminate process.")) << r.Screen();
+  EXPECT_FALSE(r.CalculatorShown());
+  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  r.Enter("MEM");
+  EXPECT_TRUE(r.Shows("bytes free conventional memory")) << r.Screen();
+  EXPECT_FALSE(r.Shows("Memory allocation error")) << r.Screen();
+  r.HotKey();
+  EXPECT_FALSE(r.CalculatorShown()) << "the failed copy is out of the vectors";
+  r.Keys("\b");
+  r.Enter("TALLYPOP " + option);
+  ASSERT_TRUE(r.Shows("TALLYPOP is Loaded into Memory")) << r.Screen();
+  r.HotKey();
+  EXPECT_TRUE(r.CalculatorShown()) << r.Screen();
+  r.Esc();
+  EXPECT_EQ(r.Enter("TPREMOVE").stop, pc::RunStop::IDLE);
+  EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
+  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+}
+
+// EMSHOLD, started after TALLYPOP and interrupted by the failed pop-up or
+// return, was abandoned: the prompt is back without its key and its report.
+void ExpectEmsHoldAbandoned(ResidentMachine& r) {
+  r.pc.runTicks(4);
+  EXPECT_TRUE(r.Shows("C:\\>")) << "the program is abandoned, the prompt is back";
+  EXPECT_FALSE(r.Shows("EMSHOLD:")) << r.Screen();
+}
+
+TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepEndsTallypopAndTheMachineGoesOn) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> spoil;
@@ -58,10 +96,86 @@ TEST(ResidentSwapFailure, ASwapFileSpoiledWhileAsleepIsReportedToTheHost) {
     r.pc.release(support::scan::RIGHT_SHIFT);
     r.pc.runTicks(4);
     r.pc.runUntilIdle();
-    EXPECT_FALSE(r.CalculatorShown());
-    EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
-    EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+    ExpectTheMachineGoesOn(r);
   }
+}
+
+// The interrupted program's own file written over while the calculator is
+// open: its memory cannot come back, over the prompt (where it was free
+// memory) or over a program started later (which is abandoned, its memory
+// given back).
+TEST(ResidentSwapFailure, TheInterruptedProgramsFileSpoiledWhileOpenEndsTallypopToo) {
+  struct Case {
+    const char* what;
+    const char* program;  // started at the prompt before the hot key, or none
+    std::function<void(const fs::path&)> spoil;
+  };
+  const auto random = [](const fs::path& c) {
+    Rewrite(c / "C100", [](std::string& b) {
+      std::mt19937 bytes(100);
+      for (char& byte : b) byte = char(bytes());
+    });
+  };
+  const Case cases[] = {
+      {"random bytes over the prompt", nullptr, random},
+      {"cut short over the prompt", nullptr,
+       [](const fs::path& c) { fs::resize_file(c / "C100", 1000); }},
+      {"random bytes over a program", "EMSHOLD", random},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResidentMachine r;
+    r.Boot("DISK");
+    if (c.program) r.Enter(c.program);
+    r.HotKey();
+    ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+    c.spoil(r.drive.path());
+    r.Esc();
+    if (c.program) ExpectEmsHoldAbandoned(r);
+    ExpectTheMachineGoesOn(r);
+  }
+}
+
+// The calculator's file spoiled while asleep with a program started after
+// TALLYPOP running: the pop-up fails, the program is abandoned and its memory
+// (which its swap file still holds) comes back to DOS.
+TEST(ResidentSwapFailure, APopUpOverAProgramThatFailsAbandonsTheProgram) {
+  ResidentMachine r;
+  r.Boot("DISK");
+  r.Enter("EMSHOLD");
+  Rewrite(r.drive.path() / "C101", [](std::string& b) { b[5000] ^= 1; });
+  r.HotKey();
+  ExpectEmsHoldAbandoned(r);
+  ExpectTheMachineGoesOn(r);
+}
+
+// Expanded memory that fails at a pop-up over the prompt: the same ending.
+TEST(ResidentSwapFailure, ExpandedMemoryFailingAtAPopUpEndsTallypopAndTheMachineGoesOn) {
+  ResidentMachine r;
+  r.Boot("EMS");
+  r.pc.m.ems().failNext(pc::EmsStatus::INTERNAL_ERROR);
+  r.HotKey();
+  ExpectTheMachineGoesOn(r, "EMS");
+}
+
+// When nothing sound can be put back above the resident part (here the
+// chain noted at the pop-up is made unsound, and the interrupted program's
+// file spoiled), the machine cannot go on: it stops and reports.
+TEST(ResidentSwapFailure, AMachineWhoseMemoryCannotBePutRightStopsAndReports) {
+  ResidentMachine r;
+  r.Boot("DISK");
+  r.HotKey();
+  ASSERT_TRUE(r.CalculatorShown());
+  const uint16_t psp = r.pc.m.dos().currentPsp();
+  kernel::KernelCore core(r.pc.m, uint16_t(psp + pc::PSP_PARAGRAPHS));
+  ASSERT_EQ(core.data.records.psp, psp);
+  core.data.swap.foreground.chainSignature = 0;
+  fs::resize_file(r.drive.path() / "C100", 0);
+  r.pc.tap(support::scan::ESC);
+  const pc::RunResult end = r.pc.runUntilIdle();
+  EXPECT_EQ(end.stop, pc::RunStop::STOPPED);
+  EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
+  EXPECT_EQ(r.pc.m.reportedFailure(), FAILURE);
 }
 
 // The files stay open from their naming to the removal: one taken away from
@@ -144,9 +258,10 @@ TEST(ResidentSwapFailure, ADiskFullAtTheFirstPopUpEndsInTheSwapError) {
       r.HotKey();
     }
     EXPECT_FALSE(r.CalculatorShown());
-    EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
-    EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
-    fs::remove_all(r.drive.path());  // a file in its place too
+    EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
+    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+    fs::remove(r.drive.path() / "BIG");
+    ExpectTheMachineGoesOn(r);
   }
 }
 
@@ -161,9 +276,8 @@ TEST(ResidentSwapFailure, ARealDiskThatFillsWhileAsleepEndsInTheSwapError) {
   ASSERT_TRUE(fs::exists(disk.path() / "C101"));
   ASSERT_TRUE(disk.Fill("BIG"));
   r.HotKey();
-  EXPECT_FALSE(r.CalculatorShown());
-  EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
-  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  fs::remove(disk.path() / "BIG");
+  ExpectTheMachineGoesOn(r);
 }
 
 TEST(ResidentSwapFailure, SleepsThatSwapWellReportNothing) {
@@ -190,9 +304,8 @@ namespace resident_test {
 namespace {
 
 // Expanded memory that fails while DOS is busy: the interrupted program is
-// ended, the prompt comes back and works, and the failure is still the host's
-// to report when the machine ends.
-TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosIsReportedAtTheEnd) {
+// ended, the prompt comes back and works, and the machine ends as any other.
+TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosEndsTheInterruptedProgram) {
   ResidentMachine r;
   r.Boot("EMS");
   r.pc.type("DOSBUSY 3\r");
@@ -205,7 +318,7 @@ TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosIsReportedAtTheEnd) 
   r.pc.runUntilIdle();
   EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
   EXPECT_FALSE(r.Shows("DOSBUSY: done")) << "the interrupted program is abandoned";
-  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  EXPECT_EQ(r.pc.m.reportedFailure(), "");
   // The command line works again, with the keyboard and DOS's own vectors;
   // TALLYPOP is out of them.
   r.Enter("VER");
@@ -214,7 +327,7 @@ TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosIsReportedAtTheEnd) 
   EXPECT_FALSE(r.CalculatorShown());
   r.Keys("\b");
   EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
-  EXPECT_EQ(r.pc.m.reportedFailure(), "Error during swap with expanded memory or disk file.");
+  EXPECT_EQ(r.pc.m.reportedFailure(), "");
 }
 
 }  // namespace

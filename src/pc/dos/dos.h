@@ -127,6 +127,13 @@ class Dos {
   // Forgets retired processes and their tasks, at points where none of them runs.
   void forgetEnded();
   [[noreturn]] void terminate(uint8_t code, uint8_t type);
+  // A resident program that ends from inside the program its pop-up
+  // interrupted (its swap failed there): it goes, and so does every program
+  // started since the one that started it, down to that one, which goes on
+  // from its load and execute. When the interrupted program is that one
+  // itself, it goes on where it was interrupted: the call returns true.
+  // False when the current process is no such resident program.
+  bool endResidentUnderneath(uint8_t code);
   void terminateProgram(Regs& r);
   void exitProgram(Regs& r);
   void keepProgram(Regs& r);

@@ -1,8 +1,11 @@
 // Processes: the PSP, load and execute (4Bh) as a new task, terminate (00h,
-// 4Ch, int 20h, int 23h) ending that task, stay resident (31h) suspending it.
+// 4Ch, int 20h, int 23h) ending that task, stay resident (31h) suspending it;
+// a resident program ended from under its pop-up abandons the programs
+// started after its parent.
 // A process whose task is gone, however it went, is retired: its handles and
 // memory blocks are released.
 #include <algorithm>
+#include <vector>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_error.h"
@@ -258,11 +261,43 @@ void Dos::terminate(uint8_t code, uint8_t type) {
   machine_.endTask(*next, code);
 }
 
+bool Dos::endResidentUnderneath(uint8_t code) {
+  Task& current = machine_.currentTask();
+  Process* p = process(currentPsp_);
+  if (current.isRoot() || !p || !p->resident || p->task == &current) return false;
+  Task* parent = p->parentTask;
+  returnToParent(*p, uint16_t(EXIT_NORMAL << 8 | code));
+  p->ended = true;
+  if (p->task && !p->task->finished()) machine_.destroyTask(*p->task);
+  // The programs from the interrupted one down to the parent's child, each
+  // suspended in its load and execute of the next.
+  std::vector<Task*> abandoned;
+  Task* task = &current;
+  while (task && task != parent) {
+    const Process* program = processOfTask(*task);
+    if (!program) break;
+    abandoned.push_back(task);
+    task = program->parentTask;
+  }
+  if (task != parent || abandoned.empty() || !parent || parent->isRoot() || parent->finished()) {
+    // The interrupted program is the parent itself (or none of DOS's): it
+    // goes on where it was.
+    const Process* running = processOfTask(current);
+    currentPsp_ = running ? running->psp : SYSTEM_PSP_SEGMENT;
+    return true;
+  }
+  for (size_t i = abandoned.size(); i-- > 1;) machine_.destroyTask(*abandoned[i]);
+  if (Process* interrupted = processOfTask(current)) interrupted->ended = true;
+  machine_.endTask(*parent, code);
+}
+
 void Dos::terminateProgram(Regs&) {
+  if (endResidentUnderneath(0)) return;
   terminate(0, EXIT_NORMAL);
 }
 
 void Dos::exitProgram(Regs& r) {
+  if (endResidentUnderneath(r.al())) return;
   terminate(r.al(), EXIT_NORMAL);
 }
 
