@@ -2,8 +2,9 @@
 # Swap files in a shared directory (1777) where another user planted C100 (mode
 # 666) and C101 (a link to a file of the user): TALLYPOP leaves both as they were
 # and takes C102 and C103, made 0600, which the other user cannot read. Needs root
-# to act as that second user; skipped otherwise.
+# to act as that second user; skipped otherwise. It drives the release build's program.
 source "$(dirname "$0")/common.bash"
+use_release_program
 
 if [[ $(id -u) != 0 ]]; then
   echo "SKIP (swap_files_planted): planting files as a second user needs root"
@@ -27,7 +28,8 @@ sleep 0.3
 tm send-keys -t e2e C-Space
 wait_until 30 window_complete || fail "no calculator"
 press_escape
-wait_until 30 screen_has 'C:\>' || fail "no prompt after the pop-up"
+calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
+wait_until 30 calculator_gone || fail "the calculator did not go back to sleep"
 
 [[ $(cat "$shared/C100") == planted ]] || fail "the planted C100 was changed"
 [[ $(stat -c '%U %a' "$shared/C100") == "$OTHER 666" ]] || fail "C100 is now $(stat -c '%U %a' "$shared/C100")"

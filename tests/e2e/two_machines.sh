@@ -3,8 +3,9 @@
 # terminal: the second takes C102 and C103, all four files are the user's alone
 # (0600), neither calculator opens with the other's value, the first one's EXIT
 # (which deletes its own two) leaves the second working, and once both have ended
-# nothing is left in the directory.
+# nothing is left in the directory. It drives the release build's program.
 source "$(dirname "$0")/common.bash"
+use_release_program
 
 SHARED=$WORK/shared
 mkdir "$SHARED"
