@@ -83,7 +83,7 @@ void ApplyFunction(CalcState& s) {
     case TAN_KEY: {
       int16_t code = s.FunctionCode;
       if (!s.ArcFlag && !s.HypFlag) TakeText(s);
-      s.FunctionCode = calcmod::TrigReportCode(code, s.ArcFlag, s.HypFlag);
+      s.FunctionCode = calcmod::TrigReportCode(code, s.ArcFlag, s.HypFlag, x, Unit(s));
       SetResult(s, calcmod::TrigGroup(code, x, s.ArcFlag, s.HypFlag, Unit(s)));
       break;
     }

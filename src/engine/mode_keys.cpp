@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calcmod/base_text.h"
+#include "calcmod/checked_math.h"
 #include "calcmod/number_text.h"
 #include "calcmod/scientific.h"
 #include "calcmod/text_to_number.h"
@@ -19,7 +20,6 @@ namespace engine {
 namespace {
 
 using calcmod::DEGREES_PER_GRAD;
-using calcmod::DEGREES_PER_RADIAN;
 
 // The end of a key that changed the mode.
 KeyResult ModeChanged(Calculator& c, std::string_view word) {
@@ -86,10 +86,10 @@ KeyResult AngleKey(Calculator& c, int16_t key) {
   double value = CurrentValue(s);
   // To degrees first (a base value counts as degrees), then to the new unit.
   if (s.GradMode)
-    value *= DEGREES_PER_GRAD;
+    value = calcmod::CheckedMultiply(value, DEGREES_PER_GRAD);
   else if (s.RadMode)
-    value *= DEGREES_PER_RADIAN;
-  if (key == TO_RAD_KEY) value /= DEGREES_PER_RADIAN;
+    value = calcmod::RadiansToDegrees(value);
+  if (key == TO_RAD_KEY) value = calcmod::DegreesToRadians(value);
   if (key == TO_GRAD_KEY) value /= DEGREES_PER_GRAD;
   s.DisplayValue = value;
   ShowAsDecimal(s, false, false);

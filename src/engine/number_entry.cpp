@@ -4,6 +4,7 @@
 
 #include "calcmod/number_text.h"
 #include "calcmod/round_to_decimals.h"
+#include "calcmod/scientific.h"
 #include "calcmod/text_to_number.h"
 #include "engine/date_time_entry.h"
 #include "engine/evaluate.h"
@@ -15,11 +16,10 @@ namespace engine {
 
 namespace {
 
-constexpr double PI = 3.141592653589;
+using calcmod::PI;
 constexpr float COMPLEX_PI = 3.141593f;
 constexpr std::size_t INDEX_LIMIT = 17;
 constexpr std::size_t LOG_BASE_LIMIT = 16;
-constexpr int FLOAT_PI_DECIMALS = 12;
 
 std::size_t EntryLimit(const CalcState& s) {
   if (s.HexMode) return 8;
@@ -249,8 +249,9 @@ KeyResult PiKey(Calculator& c) {
     return KeyResult::COMMON_END;
   }
   if (s.FixDigits == 0) return DigitKey(c, '3');
-  int16_t decimals = s.FixDigits > 0 ? s.FixDigits : FLOAT_PI_DECIMALS;
-  s.DisplayText = calcmod::NumberToText(calcmod::RoundToDecimals(PI, decimals));
+  // Float shows all the display's digits of pi; Fix n rounds it to n decimals.
+  s.DisplayText =
+      calcmod::NumberToText(s.FixDigits > 0 ? calcmod::RoundToDecimals(PI, s.FixDigits) : PI);
   ShowEntry(c);
   return KeyResult::COMMON_END;
 }

@@ -28,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"( 2 + 3 ) x 4 =", "20"}, Case{"2 x ( 3 + ( 1 + 1 ) ) =", "10"},
                       Case{"100 Log10", "2"}, Case{"1 Loge", "0"}, Case{"8 LogN 2 =", "3"},
                       Case{"2 x^y 10 =", "1024"}, Case{"27 root 3 =", "3"}, Case{"4 1/n", ".25"},
-                      Case{"1.5 Exp 12 +/-", "1.5D-12"}, Case{"30 SIN", ".499999999999886"},
+                      Case{"1.5 Exp 12 +/-", "1.5D-12"}, Case{"30 SIN", ".5"},
                       Case{"1 ARC TAN", "45"}, Case{"3 +/-", "-3"},
-                      Case{"2 + pi =", "5.141592653589"}, Case{"12 BS", "1"},
+                      Case{"2 + pi =", "5.14159265358979"}, Case{"12 BS", "1"},
                       Case{"C", "Clear Entry"},
                       // Without a left operand the = key shows the entry alone.
                       Case{"0 + 1 =", "1"}, Case{"5 - 5 = + 3 =", "3"}, Case{"2 + C C 4 =", "4"},
@@ -123,7 +123,7 @@ TEST_P(ErrorLineTest, ShowsRedErrorLine) {
 INSTANTIATE_TEST_SUITE_P(
     Functions, ErrorLineTest,
     ::testing::Values(ErrorCase{"2 ARC SIN", " Error 5: -1 >= x >= +1  "},
-                      ErrorCase{"1 ARC SIN", " Error 11: -1 >= x >= +1 "},
+                      ErrorCase{"1 ARC HYP TAN", " Error 11: -1 >= x >= +1 "},
                       ErrorCase{"0 Loge", " Error 5: LogE(x) x <= 0 "},
                       ErrorCase{"0 Log10", " Error 5: Log10(x) x <= 0"},
                       ErrorCase{"5 LogN 0 =", " Error 5: LogN(x) n <= 0 "},
