@@ -53,6 +53,9 @@ struct CalcState {
   // and inside a new parenthesis until its first operator.
   bool LeftOperand;
   int16_t FunctionCode;
+  // DisplayText holds a completed result, not an entry: the next digit, point
+  // or pi starts a new entry, while an operator takes the result.
+  bool ResultShown;
   bool RedisplayFlag, ShowOnlyFlag, RoundEntryFlag;
   int16_t EntryDecimals;
   double AbsValue;

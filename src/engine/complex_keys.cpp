@@ -117,7 +117,7 @@ KeyResult ComplexFunctionKey(Calculator& c, int16_t key) {
   }
   s.DisplayText = calcmod::ComplexToText(s.ComplexC);
   ShowDisplayField(c);
-  return KeyResult::COMMON_END;
+  return KeyResult::RESULT;
 }
 
 KeyResult ComplexPowerKey(Calculator& c, int16_t) {
@@ -239,6 +239,8 @@ KeyResult ComplexOperatorKey(Calculator& c, int16_t key) {
     s.DisplayText = calcmod::ComplexToText(s.ComplexC);
     s.ComplexPendingOp = 0;
   }
+  // The key has no common end, so it marks its own result.
+  s.ResultShown = s.ComplexEquals;
   ShowDisplayField(c);
   return KeyResult::DONE;
 }

@@ -41,7 +41,7 @@ KeyResult TrigKey(Calculator& c, int16_t key) {
   if (!EvaluateFunction(c, key)) return KeyResult::DONE;
   s.ArcFlag = s.HypFlag = false;
   FormatFix(c);
-  return KeyResult::COMMON_END;
+  return KeyResult::RESULT;
 }
 
 KeyResult ReciprocalKey(Calculator& c, int16_t key) {
@@ -60,6 +60,7 @@ KeyResult ReciprocalKey(Calculator& c, int16_t key) {
     ShowIndexPrompt(c);
   } else {
     ShowEntry(c);
+    return KeyResult::RESULT;
   }
   return KeyResult::COMMON_END;
 }
@@ -71,7 +72,7 @@ KeyResult LogKey(Calculator& c, int16_t key) {
   AnnounceFunction(c, key == LOG10_KEY ? "Log10" : "Log e");
   if (!EvaluateFunction(c, key)) return KeyResult::DONE;
   ShowEntry(c);
-  return KeyResult::COMMON_END;
+  return KeyResult::RESULT;
 }
 
 KeyResult PowerKey(Calculator& c, int16_t key) {

@@ -165,6 +165,24 @@ constexpr std::array<Command, KEY_COUNT> BuildCommands() {
 
 constexpr std::array<Command, KEY_COUNT> COMMANDS = BuildCommands();
 
+// Keys after which a result on the display is still a result: the sign
+// change acts on it, the others leave the value alone (an open parenthesis
+// keeps it shown, and what is typed inside is a new entry).
+bool KeepsResult(int16_t key) {
+  switch (key) {
+    case SIGN_KEY:
+    case OPEN_PAREN_KEY:
+    case STO_KEY:
+    case HISTORY_KEY:
+    case LPT_KEY:
+    case FILE_KEY:
+    case TABLE_KEY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CommonEnd(CalcState& s) {
   switch (s.KeyCode) {
     case DIVIDE_KEY:
@@ -215,7 +233,12 @@ void HandleKey(Calculator& c) {
       return;
     }
     if (s.KeyCode <= 0 || s.KeyCode >= KEY_COUNT) return;
-    if (COMMANDS[s.KeyCode](c, s.KeyCode) == KeyResult::COMMON_END) CommonEnd(s);
+    const bool listOpen = s.HistoryView || s.TableView;
+    const KeyResult result = COMMANDS[s.KeyCode](c, s.KeyCode);
+    if (result == KeyResult::DONE) return;
+    CommonEnd(s);
+    s.ResultShown =
+        result == KeyResult::RESULT || (s.ResultShown && (listOpen || KeepsResult(s.KeyCode)));
   } catch (const calcmod::RunTimeError& e) {
     // A run-time error outside the evaluator (reading an entry beyond the
     // double range, say) ends the key with its error line like any other.

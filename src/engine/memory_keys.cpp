@@ -95,7 +95,7 @@ KeyResult RecallKey(Calculator& c, int16_t) {
   }
   s.MessageText = "Rcl";
   ShowMessage(c);
-  return KeyResult::COMMON_END;
+  return KeyResult::RESULT;
 }
 
 KeyResult ExchangeKey(Calculator& c, int16_t) {
@@ -117,7 +117,7 @@ KeyResult ExchangeKey(Calculator& c, int16_t) {
   c.LogStep();
   s.MessageText = "Exc";
   ShowMessage(c);
-  return KeyResult::COMMON_END;
+  return KeyResult::RESULT;
 }
 
 }  // namespace engine

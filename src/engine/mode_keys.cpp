@@ -97,7 +97,8 @@ KeyResult AngleKey(Calculator& c, int16_t key) {
   static constexpr std::string_view WORDS[] = {"Deg", "Rad", "Grad"};
   (key == TO_DEG_KEY ? s.DegMode : key == TO_RAD_KEY ? s.RadMode : s.GradMode) = true;
   s.DecimalMode = true;
-  return ModeChanged(c, WORDS[key - TO_DEG_KEY]);
+  ModeChanged(c, WORDS[key - TO_DEG_KEY]);
+  return KeyResult::RESULT;
 }
 
 KeyResult DecimalKey(Calculator& c, int16_t key) {

@@ -92,6 +92,20 @@ void PadFixDecimals(CalcState& s) {
   if (have < want) s.DisplayText.append(std::string(want - have, '0'));
 }
 
+// A digit, the point or pi after a completed result: the result's text goes
+// and a new entry starts (the result is still the value an operator takes).
+void StartNewEntry(CalcState& s) {
+  s.DisplayText.clear();
+  s.RealPartText.clear();
+  s.ExponentEntry = false;
+  s.ResultShown = false;
+}
+
+// The entry's length as a new digit finds it: none after a result.
+std::size_t EntryLength(const CalcState& s) {
+  return s.ResultShown ? 0 : TrimLeft(s.DisplayText.view()).size();
+}
+
 }  // namespace
 
 bool ImaginaryStarted(const CalcState& s) {
@@ -137,13 +151,13 @@ void SetFixDigits(Calculator& c, int16_t digits) {
 KeyResult DigitKey(Calculator& c, char digit) {
   CalcState& s = c.s;
   if (DateOrTimeMode(s)) return DateTimeDigit(c, digit);
-  if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
+  if (EntryLength(s) >= EntryLimit(s)) return KeyResult::DONE;
   if (s.BinMode && digit > '1') return KeyResult::DONE;
   // 8 and 9 in Oct change nothing but still end as a key: the next Clear is
   // a Clear Entry, not the second of a CLear all.
   if (s.OctMode && digit > '7') {
     ShowDisplayField(c);
-    return KeyResult::COMMON_END;
+    return s.ResultShown ? KeyResult::RESULT : KeyResult::COMMON_END;
   }
   int value = digit - '0';
   if (s.FixPrompt) {
@@ -169,6 +183,7 @@ KeyResult DigitKey(Calculator& c, char digit) {
     ShowIndexPrompt(c);
     return KeyResult::COMMON_END;
   }
+  if (s.ResultShown) StartNewEntry(s);
   if (s.FixDigits > 0 && !s.ExponentEntry &&
       s.DisplayText.view().find('.') != std::string_view::npos &&
       DigitsAfterPoint(s.DisplayText.view()) >= static_cast<std::size_t>(s.FixDigits))
@@ -184,7 +199,8 @@ KeyResult DigitKey(Calculator& c, char digit) {
 KeyResult HexDigitKey(Calculator& c, char letter) {
   CalcState& s = c.s;
   if (!s.HexMode) return KeyResult::DONE;
-  if (TrimLeft(s.DisplayText.view()).size() >= EntryLimit(s)) return KeyResult::DONE;
+  if (EntryLength(s) >= EntryLimit(s)) return KeyResult::DONE;
+  if (s.ResultShown) StartNewEntry(s);
   s.DisplayText = std::string(TrimRight(s.DisplayText.view()));
   s.DisplayText.append(letter);
   FormatFix(c);
@@ -209,6 +225,7 @@ KeyResult PointKey(Calculator& c) {
       ShowIndexPrompt(c);
     return KeyResult::COMMON_END;
   }
+  if (s.ResultShown) StartNewEntry(s);
   if (ImaginaryStarted(s)) {
     if (ImaginaryPart(s).find('.') != std::string_view::npos) return KeyResult::DONE;
     InsertBeforeUnit(s.DisplayText, ".");
@@ -224,6 +241,8 @@ KeyResult PointKey(Calculator& c) {
 KeyResult PiKey(Calculator& c) {
   CalcState& s = c.s;
   if (DateOrTimeMode(s)) return KeyResult::DONE;
+  // A prompt is never open while a result is shown.
+  if (s.ResultShown && s.FixDigits != 0) StartNewEntry(s);
   if (s.ComplexMode) {
     std::string t = calcmod::NumberToTextNoBlank(COMPLEX_PI);
     // A complex root index has an imaginary part of its own.
@@ -363,6 +382,8 @@ void BackspaceKey(Calculator& c) {
   if (s.SumMode || s.RandomMode || s.RandomPrompt || s.FixPrompt || s.PowerPrompt || s.RootPrompt ||
       s.PermPrompt || s.CombPrompt || DateOrTimeMode(s) || s.DisplayText.empty())
     return;
+  // An edited result is an entry: digits then go on from it.
+  s.ResultShown = false;
   if (ImaginaryStarted(s)) {
     if (ImaginaryPart(s).size() <= 2) return;
     s.DisplayText.erase(s.DisplayText.size() - 2);

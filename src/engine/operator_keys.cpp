@@ -60,10 +60,10 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
     // Without an entry the operator repeats the accumulator.
     if (!entered) s.Operand = s.Accumulator;
     s.DisplayValue = s.Operand;
-  } else if (!left) {
-    // No left operand: the entry stands alone and is only shown. Completing
-    // the pending operation now would combine the entry with itself
-    // (0 + 1 = would give 2).
+  } else if (!left || s.PendingOp == EQUALS_KEY) {
+    // No left operand, or no operation pending (an entry after a result): the
+    // entry stands alone and is only shown. Completing the pending operation
+    // now would combine the entry with itself (0 + 1 = would give 2).
     s.Accumulator = s.Operand;
     s.DisplayValue = s.Operand;
     s.PendingOp = EQUALS_KEY;
@@ -87,7 +87,7 @@ KeyResult OperatorKey(Calculator& c, int16_t key) {
   }
   s.Operand = 0;
   if (key == s.LastKeyCode && s.PendingOp != EQUALS_KEY) c.LogStep();
-  return KeyResult::COMMON_END;
+  return key == EQUALS_KEY ? KeyResult::RESULT : KeyResult::COMMON_END;
 }
 
 }  // namespace engine
