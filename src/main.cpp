@@ -191,11 +191,10 @@ std::string ScreenText(pc::Machine& machine) {
   return console::ScreenText(screen);
 }
 
-// The characters waiting in the BIOS keyboard buffer: what the paste key typed.
+// What the paste key handed the host: the whole value, as host programs read it.
 std::string PastedText(pc::Machine& machine) {
   std::string text;
-  for (const uint16_t key : machine.bios().keyboard().waitingKeys())
-    if (const auto ch = char(key & 0xFF); ch != 0) text += ch;
+  for (const std::string& paste : machine.pastes().take(pc::HOST_PSP)) text = paste;
   return text;
 }
 
@@ -380,8 +379,11 @@ int RunCalculator(const Options& options) {
     shell::BootCommandInterpreter(machine, "TALLYPOP " + option);
   else if (options.machine)
     shell::BootCommandInterpreter(machine, options.tail);
-  else
+  else {
+    // Run once, the calculator's paste comes to this process whole.
+    machine.pastes().accept(pc::HOST_PSP);
     machine.dos().boot(std::string(lifecycle::PROGRAM_NAME), options.tail);
+  }
 
   pc::RunResult result;
   std::string screen;

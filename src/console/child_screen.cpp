@@ -291,4 +291,10 @@ void ChildScreen::character(uint32_t ch, VTermModifier mod) {
   vterm_keyboard_unichar(vt_, ch, mod);
 }
 
+void ChildScreen::paste(std::string_view text) {
+  vterm_keyboard_start_paste(vt_);
+  for (const char ch : text) vterm_keyboard_unichar(vt_, uint8_t(ch), VTERM_MOD_NONE);
+  vterm_keyboard_end_paste(vt_);
+}
+
 }  // namespace console

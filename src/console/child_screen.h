@@ -48,6 +48,8 @@ class ChildScreen {
   // Keys, encoded in the program's current modes (cursor keys, keypad).
   void key(VTermKey key, VTermModifier mod);
   void character(uint32_t ch, VTermModifier mod);
+  // Text pasted as one paste: bracketed when the program asked for that.
+  void paste(std::string_view text);
 
   // One cell as the machine shows it (for the copy and its tests).
   uint16_t cellAt(int row, int col) const;

@@ -38,8 +38,10 @@ class Bridge {
         page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
     machine_.watchHostFd(child_.fd(), machine_.currentTask());
     if (resident_) machine_.watchHostFd(resident_->fd(), machine_.currentTask());
+    machine_.pastes().accept(process_.psp);
   }
   ~Bridge() {
+    machine_.pastes().refuse(process_.psp);
     machine_.unwatchHostFd(child_.fd());
     if (resident_) machine_.unwatchHostFd(resident_->fd());
   }
@@ -84,8 +86,10 @@ class Bridge {
     return drawn;
   }
 
-  // Every key waiting in the BIOS goes to the command.
+  // What was pasted for the command goes to it, then every key waiting in the
+  // BIOS: the paste came as the window closed, the keys mostly after it.
   void sendKeys() {
+    for (const std::string& text : machine_.pastes().take(process_.psp)) screen_.paste(text);
     for (;;) {
       pc::Regs check;
       check.setAh(0x11);

@@ -68,7 +68,8 @@ struct CalcState {
   FieldText DisplayField;
   FieldText MessageText;
   ShortText TapeOperator;
-  DisplayTextT PasteText;
+  DisplayTextT PasteText;      // typed into the keyboard buffer (15 keys)
+  DisplayTextT HostPasteText;  // the whole value, for a program that takes it whole
   bool ExponentEntry;
   DisplayTextT RealPartText;
   bool PowerPrompt;

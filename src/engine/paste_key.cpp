@@ -1,8 +1,10 @@
 // The paste key: the current value becomes the text typed into the
-// interrupted program, and the calculator is left.
+// interrupted program (the keyboard buffer's fifteen keys), and whole for a
+// program that takes a paste whole; the calculator is left.
 
 #include <string>
 
+#include "calcmod/host_paste_text.h"
 #include "calcmod/number_text.h"
 #include "engine/commands.h"
 #include "engine/evaluate.h"
@@ -44,6 +46,7 @@ void PasteKey(Calculator& c) {
   if (s.DisplayText.empty()) s.DisplayText = calcmod::NumberToTextNoBlank(s.DisplayValue);
   s.PasteText = s.DisplayText.view();
   if (Trim(s.PasteText.view()).empty()) return;
+  s.HostPasteText = calcmod::HostPasteText(s.PasteText.view(), s.DecimalMode);
   s.PasteText = ShortenPaste(s, s.PasteText.str());
   if (s.SwapOption.empty())
     s.RemoveRequest = true;

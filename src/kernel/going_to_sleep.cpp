@@ -1,4 +1,5 @@
-// GoToSleep and RemoveFromMemory: the application's two ways out of a pop-up.
+// GoToSleep and RemoveFromMemory: the application's two ways out of a pop-up;
+// HandPaste, what it leaves for the program it returns to.
 #include "kernel/disk_swap.h"
 #include "kernel/ems_swap.h"
 #include "kernel/kernel.h"
@@ -7,6 +8,7 @@
 #include "kernel/resident_service.h"
 #include "kernel/screen_area.h"
 #include "kernel/vector_set.h"
+#include "pc/dos/psp.h"
 #include "pc/machine_fault.h"
 
 namespace kernel {
@@ -59,6 +61,20 @@ void Kernel::RemoveFromMemory(int16_t& status) {
   end.ax = 0x4C00;
   machine_.int86(0x21, end);
   throw pc::MachineFault("the resident program did not end at its removal");
+}
+
+// The program the calculator returns to: the one a pop-up interrupted, or,
+// for a program that never went resident, its parent. Over a busy DOS the
+// interrupted program is not known; it gets the keys.
+void Kernel::HandPaste(std::string_view text, int16_t& status) {
+  const ResidentData& d = data();
+  status = STATUS_PASTE_AS_KEYS;
+  if (d.activation.dosBusyPopUp) return;
+  if (d.settings.installed && d.foregroundPsp == 0) return;
+  const uint16_t target = d.settings.installed
+                              ? d.foregroundPsp
+                              : machine_.memory().read16(pc::Far{psp_, pc::PSP_PARENT});
+  if (machine_.pastes().offer(target, text)) status = STATUS_OK;
 }
 
 }  // namespace kernel

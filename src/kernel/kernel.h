@@ -38,6 +38,7 @@ class Kernel : public KernelEntries {
   void GoToSleep(int16_t& keyOrMode, int16_t& maskOrReason, int16_t& status) override;
   void SetVideoMode(int16_t mode) override;
   void RemoveFromMemory(int16_t& status) override;
+  void HandPaste(std::string_view text, int16_t& status) override;
 
   const KernelSettings& settings() const { return data().settings; }
   const StartRecords& records() const { return data().records; }

@@ -17,6 +17,7 @@ inline constexpr int16_t STATUS_NO_EXPANDED_MEMORY = 9;
 inline constexpr int16_t STATUS_NO_SWAP_FILE = 10;
 inline constexpr int16_t STATUS_DIRECTORY_TOO_LONG = 11;
 inline constexpr int16_t STATUS_ALREADY_INSTALLED = -1;
+inline constexpr int16_t STATUS_PASTE_AS_KEYS = 1;
 
 class KernelEntries {
  public:
@@ -34,6 +35,11 @@ class KernelEntries {
   virtual void GoToSleep(int16_t& keyOrMode, int16_t& maskOrReason, int16_t& status) = 0;
   virtual void SetVideoMode(int16_t mode) = 0;
   virtual void RemoveFromMemory(int16_t& status) = 0;
+  // Hands `text` whole to the program the calculator returns to, when that
+  // program takes pastes so (a host program's terminal; the host, for a
+  // program it ran once); status STATUS_PASTE_AS_KEYS when it does not, and
+  // the paste is to be typed into the keyboard buffer.
+  virtual void HandPaste(std::string_view text, int16_t& status) = 0;
 };
 
 }  // namespace kernel

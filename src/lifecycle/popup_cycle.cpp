@@ -31,6 +31,7 @@ void Tallypop::SleepUntilHotKey() {
     kernel_.GoToSleep(o.HostVideoMode, o.WakeReason, o.CallStatus);
     devices_.input().MouseReset(o.MousePresent, o.MouseButtonCount);
     s.PasteText.clear();
+    s.HostPasteText.clear();
     s.DosBusy = false;
     if (o.CallStatus == HOT_KEY_STATUS_DOS_BUSY) {
       s.DosBusy = true;
@@ -154,7 +155,15 @@ void Tallypop::ReturnToHost() {
   if (o.HostVideoMode != o.CalcVideoMode) kernel_.SetVideoMode(o.HostVideoMode);
   devices_.screen().SetCursor(0, 0, 0, o.HostCursorVisible, o.HostCursorStart, o.HostCursorEnd);
   devices_.input().KeyRepeatRemove();
-  if (!state_.calc.PasteText.empty()) devices_.tone().StuffKeys(state_.calc.PasteText.view());
+  PasteToHost();
+}
+
+void Tallypop::PasteToHost() {
+  const engine::CalcState& s = state_.calc;
+  if (s.PasteText.empty()) return;
+  int16_t status = 0;
+  kernel_.HandPaste(s.HostPasteText.view(), status);
+  if (status != kernel::STATUS_OK) devices_.tone().StuffKeys(s.PasteText.view());
 }
 
 void Tallypop::ReportStartFileError(const std::string& problem) {

@@ -20,7 +20,7 @@ void Tallypop::RemoveProgram() {
   devices_.input().KeyRepeatRemove();
   screen.CopyBlock(segmentAt(HOST_SCREEN_PARA), 0, uint16_t(o.ScreenBytes), o.VideoSegment, 0);
   screen.SetCursor(0, 0, 0, o.HostCursorVisible, o.HostCursorStart, o.HostCursorEnd);
-  if (!s.PasteText.empty()) devices_.tone().StuffKeys(s.PasteText.view());
+  PasteToHost();
   if (s.SwapOption.empty()) {
     LeaveKeptState();
     End(EXIT_LEFT);
@@ -39,6 +39,7 @@ void Tallypop::RemoveProgram() {
     }
     devices_.tone().WaitTicks(RETRY_PAUSE_TICKS);
     s.PasteText.clear();
+    s.HostPasteText.clear();
     screen.CopyBlock(segmentAt(HOST_SCREEN_PARA), 0, uint16_t(o.ScreenBytes), o.VideoSegment, 0);
     screen.SetCursor(0, 0, 0, 0, o.HostCursorStart, o.HostCursorEnd);
     return;  // the calculator opens again

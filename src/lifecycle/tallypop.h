@@ -78,6 +78,9 @@ class Tallypop {
   void ReadHostCursor();
   void PopUpCycle();
   void ReturnToHost();
+  // The pasted value for the program the calculator returns to: whole to a
+  // program that takes pastes so, else typed into the keyboard buffer.
+  void PasteToHost();
   void OpenWindow();
   void CloseWindow();
   void DrawWindow(int16_t window);

@@ -20,6 +20,7 @@
 #include "pc/machine_config.h"
 #include "pc/memory.h"
 #include "pc/native_table.h"
+#include "pc/paste_channel.h"
 #include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/port_bus.h"
@@ -204,6 +205,8 @@ class Machine {
     if (failure_.empty()) failure_ = std::move(message);
   }
   const std::string& reportedFailure() const { return failure_; }
+  // Pastes for the programs that take them whole, beside the keyboard buffer.
+  PasteChannel& pastes() { return pastes_; }
 
  private:
   enum class Loop : uint8_t { UNTIL_IDLE, TICKS, FOREVER };
@@ -257,6 +260,7 @@ class Machine {
   HaltReason haltReason_ = HaltReason::TIME;
   bool stopRequested_ = false;
   std::string failure_;
+  PasteChannel pastes_;
   std::vector<InputSource*> inputSources_;
   struct WatchedFd {
     int fd = -1;

@@ -2,8 +2,9 @@
 # TALLYPOP resident: `tallypop ems` boots to the prompt with TALLYPOP asleep (the
 # awaken hint naming Ctrl+Space too, in a terminal without the kitty protocol); a
 # command runs at the prompt; Ctrl+Space (the hot key's stand-in) pops the
-# calculator up; a calculation; Paste types the value at the prompt; TPREMOVE
-# takes TALLYPOP out of memory; EXIT gives the terminal back with status 0.
+# calculator up; a calculation; Paste types the value at the prompt (the fifteen
+# keys of the keyboard buffer); TPREMOVE takes TALLYPOP out of memory; EXIT gives
+# the terminal back with status 0.
 source "$(dirname "$0")/common.bash"
 
 screen_has() { [[ $(screen) == *"$1"* ]]; }
@@ -30,13 +31,14 @@ wait_until 10 screen_has 'DOS Version' || fail "VER printed nothing"
 hot_key
 wait_until 20 window_complete || fail "the hot key did not pop the calculator up"
 sleep 1.5 # the opening's last pause, then the display and the highlight
-type_text '12*3'
+type_text '1/7000000'
 tm send-keys -t e2e Enter
-wait_until 10 display_is "36" || fail "12 x 3 did not give 36"
+wait_until 10 display_is "1.42857142857143D-07" || fail "1 / 7000000 did not give 1.42857142857143D-07"
 click 12 43 # Paste
 wait_until 20 calculator_gone || fail "the window did not close after Paste"
-wait_until 10 screen_has 'C:\>36' || fail "the pasted value did not arrive at the prompt"
-tm send-keys -t e2e BSpace BSpace
+# A program of the machine gets the fifteen keys the keyboard buffer holds.
+wait_until 10 screen_has 'C:\>1.42857142D-07' || fail "the pasted value did not arrive at the prompt"
+for _ in $(seq 14); do tm send-keys -t e2e BSpace; done
 
 enter_line 'TPREMOVE'
 wait_until 10 screen_has 'TALLYPOP removed from memory.' || fail "TPREMOVE did not remove TALLYPOP"

@@ -211,6 +211,35 @@ INSTANTIATE_TEST_SUITE_P(Texts, PasteTest,
                                            PasteCase{"1.23456789012 Exp 123", "1.23456789D+123"},
                                            PasteCase{"1234567890123456", "123456789012345"}));
 
+// A program that takes a paste whole gets the whole value shown, with E in
+// place of D; the keyboard buffer still gets its fifteen keys.
+struct HostPasteCase {
+  const char* keys;
+  const char* keyed;
+  const char* whole;
+};
+
+class HostPasteTest : public EngineTest, public ::testing::WithParamInterface<HostPasteCase> {};
+
+TEST_P(HostPasteTest, IsTheWholeValueShown) {
+  Keys(GetParam().keys);
+  Press(PASTE_KEY);
+  EXPECT_EQ(s.PasteText.view(), GetParam().keyed) << GetParam().keys;
+  EXPECT_EQ(s.HostPasteText.view(), GetParam().whole) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostPasteTest,
+    ::testing::Values(HostPasteCase{"12345678 x 98765432 =", "1.21932622D+15",
+                                    "1.2193262210029E+15"},
+                      HostPasteCase{"1 / 3 =", ".33333333333333", ".333333333333333"},
+                      HostPasteCase{"1 / 7000000 =", "1.42857142D-07", "1.42857142857143E-07"},
+                      HostPasteCase{"12.5", "12.5", "12.5"},
+                      HostPasteCase{"1.5 Exp 12 +/-", "1.5D-12", "1.5E-12"},
+                      HostPasteCase{"Hex 1 - 11170 =", "FFFFEE91", "FFFFEE91"},
+                      HostPasteCase{"Hex DD", "DD", "DD"},
+                      HostPasteCase{"1 +/- Bin", "111111111111111", "1111111111111111"}));
+
 TEST_F(EngineTest, PasteWithoutResidentCopyRemoves) {
   s.SwapOption.clear();
   Keys("5 paste");

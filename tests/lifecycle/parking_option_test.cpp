@@ -73,6 +73,10 @@ class FakeKernel final : public kernel::KernelEntries {
     calls.push_back("RemoveFromMemory");
     status = kernel::STATUS_REMOVE_REFUSED;
   }
+  void HandPaste(std::string_view, int16_t& status) override {
+    calls.push_back("HandPaste");
+    status = kernel::STATUS_PASTE_AS_KEYS;
+  }
 };
 
 class ParkingOptionFixture {

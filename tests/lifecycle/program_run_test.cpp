@@ -19,7 +19,8 @@ namespace {
 using support::Cell;
 namespace scan = support::scan;
 
-constexpr uint8_t SCAN_2 = 0x03, SCAN_3 = 0x04, SCAN_PAD_PLUS = 0x4E;
+constexpr uint8_t SCAN_1 = 0x02, SCAN_2 = 0x03, SCAN_3 = 0x04, SCAN_PAD_PLUS = 0x4E;
+constexpr uint8_t SCAN_SLASH = 0x35;
 constexpr int OPENING_TICKS = 62;
 constexpr int CLOSING_TICKS = 39;
 constexpr uint8_t CURSOR_START = 0x06, CURSOR_END = 0x07;
@@ -46,6 +47,29 @@ class ProgramRun : public ::testing::Test {
   }
   std::string Display() { return p.pc.text(3, 12, 25); }
   uint8_t Attr(int row, int col) { return p.pc.cell(row, col, 0).attr; }
+  // Clicks the paste key and runs until the program has ended.
+  pc::RunResult Paste() {
+    auto fresh = std::make_unique<engine::CalcState>();
+    engine::InitCalcState(*fresh);
+    int pasteRow = 0, pasteCol = 0;
+    for (int row = engine::KEYMAP_FIRST_ROW; row <= engine::KEYMAP_LAST_ROW; ++row)
+      for (int col = engine::KEYMAP_FIRST_COL; col <= engine::KEYMAP_LAST_COL; ++col)
+        if (fresh->KeyMap[row][col] == 45 && pasteRow == 0) {
+          pasteRow = row;
+          pasteCol = col;
+        }
+    EXPECT_NE(pasteRow, 0);
+    // Counted from 0: the second cell of the key.
+    p.pc.m.mouse().hostEvent(uint16_t(pasteCol), uint16_t(pasteRow - 1), pc::MOUSE_LEFT);
+    p.pc.m.mouse().hostEvent(uint16_t(pasteCol), uint16_t(pasteRow - 1), 0);
+    p.pc.runTicks(2);
+    return p.pc.runUntilIdle();
+  }
+  std::string Typed() {
+    std::string typed;
+    for (uint16_t word : p.pc.bufferedKeys()) typed += char(word & 0xFF);
+    return typed;
+  }
 
   ProgramPc p;
 };
@@ -128,26 +152,11 @@ TEST_F(ProgramRun, ThePasteKeyTypesTheValueAndEndsTheProgram) {
   Start();
   p.pc.runUntilIdle();
   for (uint8_t code : {SCAN_2, SCAN_PAD_PLUS, SCAN_3, scan::ENTER}) Key(code);
-  auto fresh = std::make_unique<engine::CalcState>();
-  engine::InitCalcState(*fresh);
-  int pasteRow = 0, pasteCol = 0;
-  for (int row = engine::KEYMAP_FIRST_ROW; row <= engine::KEYMAP_LAST_ROW; ++row)
-    for (int col = engine::KEYMAP_FIRST_COL; col <= engine::KEYMAP_LAST_COL; ++col)
-      if (fresh->KeyMap[row][col] == 45 && pasteRow == 0) {
-        pasteRow = row;
-        pasteCol = col;
-      }
-  ASSERT_NE(pasteRow, 0);
-  // Counted from 0: the second cell of the key.
-  p.pc.m.mouse().hostEvent(uint16_t(pasteCol), uint16_t(pasteRow - 1), pc::MOUSE_LEFT);
-  p.pc.m.mouse().hostEvent(uint16_t(pasteCol), uint16_t(pasteRow - 1), 0);
-  p.pc.runTicks(2);
-  const pc::RunResult end = p.pc.runUntilIdle();
+  const pc::RunResult end = Paste();
   ASSERT_EQ(end.stop, pc::RunStop::EXITED);
   EXPECT_EQ(end.exitCode, 0);
-  std::string typed;
-  for (uint16_t word : p.pc.bufferedKeys()) typed += char(word & 0xFF);
-  EXPECT_EQ(typed, "5");
+  EXPECT_EQ(Typed(), "5");
+  EXPECT_TRUE(p.pc.m.pastes().take(pc::HOST_PSP).empty());
   EXPECT_TRUE(p.ScreenIs(HostCell));
 }
 
@@ -166,6 +175,27 @@ TEST_F(ProgramRun, APasteClickRightBehindAKeyPastes) {
   std::string typed;
   for (uint16_t word : p.pc.bufferedKeys()) typed += char(word & 0xFF);
   EXPECT_EQ(typed, "3");
+}
+
+// Its DOS parent gets the fifteen keys of the keyboard buffer; a host that
+// takes pastes whole (standard output, run once) gets the whole value instead.
+TEST_F(ProgramRun, TheParentGetsTheFifteenKeysOfTheBuffer) {
+  Start();
+  p.pc.runUntilIdle();
+  for (uint8_t code : {SCAN_1, SCAN_SLASH, SCAN_3, scan::ENTER}) Key(code);
+  EXPECT_EQ(Display(), "         .333333333333333");
+  ASSERT_EQ(Paste().stop, pc::RunStop::EXITED);
+  EXPECT_EQ(Typed(), ".33333333333333");
+}
+
+TEST_F(ProgramRun, AHostThatTakesPastesWholeGetsTheWholeValue) {
+  p.pc.m.pastes().accept(pc::HOST_PSP);
+  Start();
+  p.pc.runUntilIdle();
+  for (uint8_t code : {SCAN_1, SCAN_SLASH, SCAN_3, scan::ENTER}) Key(code);
+  ASSERT_EQ(Paste().stop, pc::RunStop::EXITED);
+  EXPECT_EQ(p.pc.m.pastes().take(pc::HOST_PSP), std::vector<std::string>{".333333333333333"});
+  EXPECT_EQ(Typed(), "");
 }
 
 // The PC's pointer over a key while the keyboard moves the highlight off it: the

@@ -38,6 +38,7 @@ class MonochromeHostKernel final : public kernel::KernelEntries {
     real_.SetVideoMode(mode);
   }
   void RemoveFromMemory(int16_t& s) override { real_.RemoveFromMemory(s); }
+  void HandPaste(std::string_view text, int16_t& s) override { real_.HandPaste(text, s); }
 
  private:
   kernel::Kernel& real_;

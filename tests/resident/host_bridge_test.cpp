@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "console/host_program.h"
@@ -69,6 +70,39 @@ TEST(HostBridge, AFailedSwapAbandonsTheHostCommandWhichGetsItsHangUp) {
   EXPECT_EQ(r.pc.m.reportedFailure(), "");
   r.Enter("HOST echo AGAIN");
   EXPECT_TRUE(r.Until("AGAIN").done) << r.Screen();
+}
+
+// A host program gets the whole value shown, with E for D, as one paste:
+// bracketed when the program asked for bracketed pastes.
+TEST(HostBridge, TheWholeValueIsPastedAsTheHostProgramReadsIt) {
+  struct Case {
+    const char* keys;
+    bool bracketed;
+    const char* got;
+  } const cases[] = {
+      {"12345678x98765432=", false, "got:1.2193262210029E+15:"},
+      {"1/3=", false, "got:.333333333333333:"},
+      {"1/7000000=", true, "got:^[[200~1.42857142857143E-07^[[201~:"},
+  };
+  for (const Case& c : cases) {
+    HostUnderResident r;
+    {
+      // cat -v shows the brackets a bracketed paste puts around the value.
+      std::ofstream script(r.drive.path() / "paste.sh");
+      script << (c.bracketed ? "printf '\\033[?2004h'\n" : "")
+             << "echo READY\nIFS= read -r x\nprintf 'got:%s:\\n' \"$x\" | cat -v\n";
+    }
+    r.Enter("HOST sh " + (r.drive.path() / "paste.sh").string());
+    ASSERT_TRUE(r.Until("READY").done) << r.Screen();
+    r.HotKey();
+    ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+    r.Calculate(c.keys);
+    r.Click(12, 42);  // Paste
+    EXPECT_FALSE(r.CalculatorShown());
+    r.pc.type("\r");
+    EXPECT_TRUE(r.Until(c.got).done) << c.keys << "\n" << r.Screen();
+    EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();
+  }
 }
 
 TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {

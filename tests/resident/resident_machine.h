@@ -45,6 +45,16 @@ class ResidentMachine {
   void HotKey() { support::PressHotKey(pc); }
   void Esc() { support::PressEsc(pc); }
   void Click(int row, int col) { pc.click(row, col); }
+  // Keys for the calculator, where x clicks the keypad's multiply key (the
+  // keyboard's * needs a shift the typing helper does not give).
+  void Calculate(const std::string& keys) {
+    std::size_t from = 0;
+    for (std::size_t times; (times = keys.find('x', from)) != std::string::npos; from = times + 1) {
+      Keys(keys.substr(from, times - from));
+      Click(15, 35);
+    }
+    Keys(keys.substr(from));
+  }
   bool CalculatorShown() { return pc.text(4, 42, 3) == "Deg"; }
   std::string Display() { return pc.text(3, 12, 25); }
   // The whole screen, one line a row.

@@ -35,6 +35,32 @@ TEST(ResidentPrompt, InstallsPopsUpPastesAndIsRemovedByTpremove) {
   EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
 }
 
+// A program of the machine gets the paste as the keyboard buffer takes it:
+// fifteen keys, the long mantissa cut and the D exponent kept.
+TEST(ResidentPrompt, TheCommandLineGetsTheFifteenKeysOfTheBuffer) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    const char* typed;
+  } const cases[] = {
+      {"12345678x98765432=", "      1.2193262210029D+15", "C:\\>1.21932622D+15"},
+      {"1/3=", "         .333333333333333", "C:\\>.33333333333333"},
+      {"1/7000000=", "     1.42857142857143D-07", "C:\\>1.42857142D-07"},
+  };
+  for (const Case& c : cases) {
+    ResidentMachine r;
+    r.Boot("ems");
+    r.HotKey();
+    ASSERT_TRUE(r.CalculatorShown()) << r.Screen();
+    r.Calculate(c.keys);
+    EXPECT_EQ(r.Display(), c.shown);
+    r.Click(12, 42);  // Paste
+    EXPECT_FALSE(r.CalculatorShown());
+    const std::string line = r.pc.rowText(r.pc.cursor().first);
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), c.typed) << r.Screen();
+  }
+}
+
 }  // namespace
 }  // namespace resident_test
 
