@@ -31,6 +31,7 @@ void Tallypop::TakeKeptState() {
   std::memcpy(from.KeyMap, s.KeyMap, sizeof s.KeyMap);
   // The last run ended through a way out, with nothing open and nothing still to type.
   from.PasteText.clear();
+  from.HostPasteText.clear();
   from.SleepRequest = from.RemoveRequest = false;
   from.HistoryView = from.TableView = false;
   from.DosBusy = false;
@@ -48,6 +49,7 @@ void Tallypop::LeaveKeptState() {
   auto image = std::make_unique<KeptImage>();
   image->calc = state_.calc;
   image->calc.PasteText.clear();
+  image->calc.HostPasteText.clear();
   const OuterState& o = state_.outer;
   image->statusText = o.SavedStatusText;
   image->historyUpper = o.SavedHistoryUpper;
