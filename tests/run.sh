@@ -11,16 +11,21 @@ jobs=${2:-$(nproc)}
 [ $# -ge 2 ] && shift 2 || shift $#
 status=$(mktemp)
 trap 'rm -f "$status"' EXIT
-tty=0
-[ -t 1 ] && tty=1
+tty=0 cols=80
+if [ -t 1 ]; then
+  tty=1
+  cols=$(stty size 2>/dev/null </dev/tty | cut -d' ' -f2)
+  [ "${cols:-0}" -gt 0 ] 2>/dev/null || cols=80
+fi
 {
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300 "$@" 2>&1)
   echo $? >"$status"
-} | awk -v tty="$tty" '
+} | awk -v tty="$tty" -v cols="$cols" '
   # ctest -j announces each test as it starts and prints one line when it ends.
   /^ *Start +[0-9]+: / { next }
   /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* +Passed +[0-9.]+ sec$/ {
-    if (tty) { printf "\r\033[K%s", $0; over = 1 }
+    # "k/n name", cut to the width of the terminal, so that \r goes back over all of it.
+    if (tty) { printf "\r\033[K%s", substr($1 " " $4, 1, cols - 1); over = 1 }
     next
   }
   {
