@@ -3,7 +3,8 @@
 // text size the BIOS data area can name: nothing outside the page (and the BIOS
 // cursor words) changes, the BIOS cursor stays on the screen, and the page, the
 // cursor and the terminal's answers are the same whether the bytes come in one
-// chunk or in the chunks the input chooses.
+// chunk or in the chunks the input chooses. Inputs go up to the bridge's read
+// (256 KiB), fed on a task's stack of the release build's size.
 //
 // Input: [mode] [page] [rows] [cols] [n] [n chunk lengths] [output bytes...]; the mode
 // byte's bit 7 picks the monochrome machine, bit 0 the colour mode, bits 2 and 3 are
@@ -58,9 +59,11 @@ struct Shown {
 };
 
 // Feeds the chunks as the bridge does (each one fed, then shown; the first show
-// copies every row) and checks what may change.
-Shown Run(pc::Machine& machine, const std::vector<uint8_t>& before,
+// copies every row), on a task's stack as the bridge's own (1 MiB), and checks
+// what may change.
+Shown Run(support::TestPc& pc, const std::vector<uint8_t>& before,
           const std::vector<std::string_view>& chunks) {
+  pc::Machine& machine = pc.m;
   pc::Memory& memory = machine.memory();
   std::memcpy(memory.view(0, MEMORY_BYTES).data(), before.data(), MEMORY_BYTES);
   const console::PtySize size = console::ChildPage::TextSize(memory);
@@ -68,13 +71,17 @@ Shown Run(pc::Machine& machine, const std::vector<uint8_t>& before,
   console::ChildScreen screen(size, [&](std::string_view bytes) { shown.replies += bytes; });
   int resizes = 0;
   console::ChildPage page(machine, screen, [&](console::PtySize) { ++resizes; });
-  bool all = true;
-  for (const std::string_view chunk : chunks) {
-    screen.feed(chunk);
-    page.show(all);
-    all = false;
-  }
-  page.restoreCursorShape();
+  pc::Task& bridge = pc.boot([&] {
+    bool all = true;
+    for (const std::string_view chunk : chunks) {
+      screen.feed(chunk);
+      page.show(all);
+      all = false;
+    }
+    page.restoreCursorShape();
+  });
+  FUZZ_CHECK(pc.runUntilIdle().stop == pc::RunStop::EXITED);
+  machine.reapTask(bridge);
   FUZZ_CHECK(resizes == 0);
 
   const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == 7;
@@ -157,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> all = std::as_const(memory).view(0, MEMORY_BYTES);
   const std::vector<uint8_t> before(all.begin(), all.end());
 
-  const Shown whole = Run(machine, before, {output});
-  const Shown split = Run(machine, before, chunks);
+  const Shown whole = Run(pc, before, {output});
+  const Shown split = Run(pc, before, chunks);
   const auto differ = std::mismatch(whole.page.begin(), whole.page.end(), split.page.begin());
   FUZZ_CHECK_TEXT(differ.first == whole.page.end(),
                   "page byte " + std::to_string(differ.first - whole.page.begin()) + ": " +
