@@ -74,8 +74,13 @@ std::string RandomInput::one(int originRow, int originCol) {
     while (c == '[' || c == 'O');
     terminal_.character(uint32_t(c), VTERM_MOD_ALT);
   } else if (kind < 73) {
-    // Ctrl with a letter: the control characters, Esc (Ctrl+[) left out.
-    terminal_.character(uint32_t('a' + uniform(0, 25)), VTERM_MOD_CTRL);
+    // Ctrl with a letter: the control characters, Esc (Ctrl+[) left out, and so are
+    // Ctrl+C and Ctrl+Z, which end or suspend the calculator that runs once (and
+    // Ctrl+C every mode while the terminal is too small).
+    char letter;
+    do letter = char('a' + uniform(0, 25));
+    while (letter == 'c' || letter == 'z');
+    terminal_.character(uint32_t(letter), VTERM_MOD_CTRL);
   } else if (kind < 74) {
     terminal_.character(' ',
                         chance(0.5) ? VTERM_MOD_NONE : VTERM_MOD_CTRL);  // chooses the highlight
