@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint8_t READ_WRITE_DENY_ALL = 0x12;
-constexpr uint16_t NAME = 0x0000, DATA = 0x0100;
+constexpr uint16_t NAME = 0x0000;
 
 class SharingTest : public DosTest {
  protected:
