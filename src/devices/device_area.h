@@ -62,8 +62,15 @@ struct ScreenState {
   uint8_t NoRetraceWait = 0;
 };
 
+// The mouse driver found at the last reset, and the pointer shown through it.
+struct MouseState {
+  uint8_t Found = 0;
+  uint8_t PointerShown = 0;
+};
+
 struct DeviceState {
   KeyRepeatState repeat;
+  MouseState mouse;
   TrapState trap;
   LineState lines;
   ScreenState screen;

@@ -64,7 +64,7 @@ void KeyboardMouseServices::ReadKeyAndMouse(int16_t& buttons, int16_t& left, int
   charOrRow = keyWaits && look.al() != 0xE0 ? look.al() : 0;
 
   buttons = left = right = 0;
-  if (keyWaits || !mouseFound_) return;
+  if (keyWaits || !mouse().Found) return;
   pc::Regs mouse;
   mouse.ax = 3;
   m.int86(MOUSE_INTERRUPT, mouse);
@@ -80,7 +80,7 @@ void KeyboardMouseServices::ReadKeyAndMouse(int16_t& buttons, int16_t& left, int
 void KeyboardMouseServices::MouseReset(int16_t& present, int16_t& buttons) {
   pc::Machine& m = context_.machine;
   present = buttons = 0;
-  mouseFound_ = false;
+  mouse().Found = 0;
   const pc::Far driver = m.vector(MOUSE_INTERRUPT);
   if (driver.seg == 0) return;
   if (driver.off == 0 && m.memory().read8(driver) == pc::OPCODE_IRET) return;
@@ -90,24 +90,24 @@ void KeyboardMouseServices::MouseReset(int16_t& present, int16_t& buttons) {
   if (r.ax == 0) return;
   present = int16_t(0xFFFF);
   buttons = int16_t(r.bx);
-  mouseFound_ = true;
-  pointerShown_ = false;
+  mouse().Found = 1;
+  mouse().PointerShown = 0;
 }
 
 void KeyboardMouseServices::MouseShow() {
-  if (!mouseFound_ || pointerShown_) return;
+  if (!mouse().Found || mouse().PointerShown) return;
   pc::Regs r;
   r.ax = 1;
   context_.machine.int86(MOUSE_INTERRUPT, r);
-  pointerShown_ = true;
+  mouse().PointerShown = 1;
 }
 
 void KeyboardMouseServices::MouseHide() {
-  if (!mouseFound_ || !pointerShown_) return;
+  if (!mouse().Found || !mouse().PointerShown) return;
   pc::Regs r;
   r.ax = 2;
   context_.machine.int86(MOUSE_INTERRUPT, r);
-  pointerShown_ = false;
+  mouse().PointerShown = 0;
 }
 
 void KeyboardMouseServices::KeyRepeatInstall(int16_t rate, int16_t row, int16_t col, int16_t attr) {

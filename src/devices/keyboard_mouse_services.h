@@ -23,16 +23,15 @@ class KeyboardMouseServices {
   void KeyRepeatInstall(int16_t rate, int16_t row, int16_t col, int16_t attr);
   void KeyRepeatRemove();
 
-  bool MouseFound() const { return mouseFound_; }
-  bool PointerShown() const { return pointerShown_; }
+  bool MouseFound() const { return mouse().Found != 0; }
+  bool PointerShown() const { return mouse().PointerShown != 0; }
   const KeyRepeat& repeat() const { return repeat_; }
 
  private:
   bool useExtended() const;
 
   DeviceContext& context_;
-  bool mouseFound_ = false;
-  bool pointerShown_ = false;
+  MouseState& mouse() const { return context_.state().mouse; }
   KeyRepeat repeat_;
 };
 
