@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+#include "console/input_decoder.h"
 
 namespace console {
 namespace {
@@ -46,6 +49,36 @@ TEST(JobKeyWatch, NamesCtrlCAndCtrlZHoweverTheTerminalSentThem) {
     std::vector<JobKey> found;
     for (const InputEvent& event : k.events) found.push_back(watch.watch(event));
     EXPECT_EQ(found, k.found);
+  }
+}
+
+// The bytes terminals send, through the real decoder: the control characters without
+// the kitty protocol; with it, Ctrl's own report, then the letter's.
+TEST(JobKeyWatch, FindsTheKeysInWhatTheDecoderMakesOfTerminalBytes) {
+  using enum JobKey;
+  struct Bytes {
+    const char* what;
+    bool kitty;
+    std::string bytes;
+    std::vector<JobKey> found;
+  };
+  const Bytes cases[] = {
+      {"legacy", false, std::string("\x03") + "c" + "\x1a", {INTERRUPT, NONE, SUSPEND}},
+      {"kitty, Ctrl on its own",
+       true,
+       "\x1b[57442u\x1b[99;5u\x1b[99;5:3u\x1b[57442;5:3u\x1b[99u",
+       {NONE, INTERRUPT, NONE, NONE, NONE}},
+  };
+  for (const Bytes& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputDecoder decoder;
+    decoder.setKittyActive(c.kitty);
+    std::vector<InputEvent> events;
+    decoder.feed(c.bytes, events);
+    JobKeyWatch watch;
+    std::vector<JobKey> found;
+    for (const InputEvent& event : events) found.push_back(watch.watch(event));
+    EXPECT_EQ(found, c.found);
   }
 }
 
