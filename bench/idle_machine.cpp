@@ -21,7 +21,7 @@ void IdleMachine(benchmark::State& state) {
   pc::MachineConfig config;
   config.time = pc::TimeMode::REAL;
   pc::Machine m{config};
-  pc::Task& program = m.createTask("WAIT", [&m] {
+  pc::Task& program = m.tasks().createTask("WAIT", [&m] {
     pc::Regs r;
     r.setAh(0x00);
     m.int86(0x16, r);

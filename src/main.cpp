@@ -417,7 +417,7 @@ int RunCalculator(const Options& options) {
     }
     // A machine that could not go on after a failed swap (its memory above the
     // resident part lost) stopped with this report, as does a start-up error.
-    failure = machine.reportedFailure();
+    failure = machine.host().reportedFailure();
     // The machine's programs end (a bridged command is hung up, and killed after
     // a grace period) and the socket goes while the signals that end the process
     // still only ask for the end.

@@ -36,14 +36,14 @@ class Bridge {
         screen_(ChildPage::TextSize(machine_.memory()),
                 [this](std::string_view bytes) { child_.write(bytes); }),
         page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
-    machine_.watchHostFd(child_.fd(), machine_.currentTask());
-    if (resident_) machine_.watchHostFd(resident_->fd(), machine_.currentTask());
+    machine_.host().watchFd(child_.fd(), machine_.tasks().currentTask());
+    if (resident_) machine_.host().watchFd(resident_->fd(), machine_.tasks().currentTask());
     machine_.pastes().accept(process_.psp);
   }
   ~Bridge() {
     machine_.pastes().refuse(process_.psp);
-    machine_.unwatchHostFd(child_.fd());
-    if (resident_) machine_.unwatchHostFd(resident_->fd());
+    machine_.host().unwatchFd(child_.fd());
+    if (resident_) machine_.host().unwatchFd(resident_->fd());
   }
 
   int run() {

@@ -20,11 +20,11 @@ MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, C
   fitToTerminal();
   machine_.pit().setSpeakerListener([this](bool on, uint32_t) { bell_.speaker(on); });
   machine_.keyboard().setPaced(true);
-  machine_.setHostEvents(this);
+  machine_.host().setEvents(this);
 }
 
 MachineConsole::~MachineConsole() {
-  machine_.setHostEvents(nullptr);
+  machine_.host().setEvents(nullptr);
   machine_.pit().setSpeakerListener(nullptr);
 }
 
@@ -45,7 +45,7 @@ void MachineConsole::present() {
 
 void MachineConsole::wait(uint64_t timeoutNs) {
   if (gone_ || endingSignal() != 0) {
-    machine_.requestStop();
+    machine_.host().requestStop();
     return;
   }
   draw();
@@ -73,7 +73,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
   const std::array<pollfd, 2> own = session_.pollable();
   fds_.assign(own.begin(), own[1].fd >= 0 ? own.end() : own.begin() + 1);
   const size_t count = fds_.size();
-  for (const int fd : machine_.hostFdsToWatch()) fds_.push_back(pollfd{fd, POLLIN, 0});
+  for (const int fd : machine_.host().fdsToWatch()) fds_.push_back(pollfd{fd, POLLIN, 0});
   const int ready = ::poll(fds_.data(), fds_.size(), timeoutMs);
   if (ready < 0) {
     if (errno != EINTR) gone_ = true;
@@ -84,7 +84,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
   if (count == 2 && (fds[1].revents & POLLIN)) {
     const SignalNews news = session_.takeSignals();
     if (news.ending) {
-      machine_.requestStop();
+      machine_.host().requestStop();
       return;
     }
     if (news.resized) fitToTerminal();
@@ -119,7 +119,7 @@ bool MachineConsole::takeJobKey(const InputEvent& event) {
   const bool visible = renderer_.fits();
   if (job == JobKey::INTERRUPT && (jobControl_ || !visible)) {
     interrupted_ = SIGINT;
-    machine_.requestStop();
+    machine_.host().requestStop();
     return true;
   }
   if (job != JobKey::SUSPEND || !jobControl_) return false;
@@ -160,7 +160,7 @@ void MachineConsole::deliver(const std::vector<InputEvent>& events) {
     }
     if (!DeliverInput(machine_, event, renderer_.fits(), mouseSink_)) {
       gone_ = true;
-      machine_.requestStop();
+      machine_.host().requestStop();
     }
   }
 }

@@ -91,7 +91,7 @@ bool Kernel::Install(int16_t keyOrMode, int16_t maskOrReason) {
   }
   const pc::Far previousBreak = GetVector(machine_, 0x1B);
   SetVector(machine_, 0x1B, k.at(HandlerOffset(HandlerSlot::CTRL_BREAK)));
-  const pc::Regs& context = machine_.currentTask().context();
+  const pc::Regs& context = machine_.tasks().currentTask().context();
   d.app = AppContext{context.ds, context.es, context.bp, context.ss, context.sp};
   TakeVectorSet(machine_, d.appVectors);
   ActivationState& a = d.activation;

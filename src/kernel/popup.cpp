@@ -163,7 +163,7 @@ void PopUp(pc::Machine& machine, uint16_t kernelSegment) {
 
     pc::Process* program = machine.dos().process(core.psp());
     if (!program || !program->task) throw pc::MachineFault("the resident program has no task");
-    machine.popUp(*program->task);
+    machine.tasks().popUp(*program->task);
     // The application went back to sleep, or it removed itself and its task
     // ended into this one: either way control is back in the task it
     // interrupted.
@@ -178,15 +178,15 @@ void PopUp(pc::Machine& machine, uint16_t kernelSegment) {
 void SleepAgain(KernelCore& core) {
   ResidentData& d = core.data;
   pc::Machine& machine = core.machine;
-  const pc::Regs& context = machine.currentTask().context();
+  const pc::Regs& context = machine.tasks().currentTask().context();
   d.app = AppContext{context.ds, context.es, context.bp, context.ss, context.sp};
   TakeVectorSet(machine, d.appVectors);
   // The snapshot keeps the application's own DOS, not the filter.
   SetVectorInSet(d.appVectors, 0x21, d.filterTarget);
   RestoreShiftFlags(core);
-  if (!machine.currentTask().interrupted())
+  if (!machine.tasks().currentTask().interrupted())
     throw pc::MachineFault("the pop-up's interrupted program is gone");
-  machine.returnFromPopUp();
+  machine.tasks().returnFromPopUp();
 }
 
 }  // namespace kernel

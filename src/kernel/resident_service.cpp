@@ -73,7 +73,7 @@ void RemoveByRequest(KernelCore& core) {
   // The sleeping program's task waits inside its stay-resident call for a
   // pop-up that will never come: it goes for good.
   if (pc::Process* program = machine.dos().process(psp); program && program->task)
-    machine.destroyTask(*program->task);
+    machine.tasks().destroyTask(*program->task);
   Dos(machine, 0x4C00);
   throw pc::MachineFault("the requesting program did not end after the removal");
 }

@@ -42,8 +42,8 @@ void FatalSwapError(KernelCore& core) {
   // cannot go on: it stops, and its host reports the failure.
   const bool poppedUp = d.activation.dosBusyPopUp != 0 || d.foregroundPsp != 0;
   if (poppedUp && !RestoreForegroundMemory(core)) {
-    machine.reportFailure(std::string(FAILURE));
-    machine.requestStop();
+    machine.host().reportFailure(std::string(FAILURE));
+    machine.host().requestStop();
   }
   if (d.records.mousePresent && poppedUp) SetMouseHandler(machine, d.records.startMouseHandler);
   if (d.activation.dosBusyPopUp != 0) {

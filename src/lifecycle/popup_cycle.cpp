@@ -168,7 +168,7 @@ void Tallypop::PasteToHost() {
 
 void Tallypop::ReportStartFileError(const std::string& problem) {
   OuterState& o = state_.outer;
-  machine_.reportFailure(problem);
+  machine_.host().reportFailure(problem);
   BlankScreen(int16_t(o.ScreenBytes / 2));
   constexpr int16_t FILE_NOT_FOUND = 258;
   const std::string line =

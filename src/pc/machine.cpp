@@ -1,7 +1,5 @@
 #include "pc/machine.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -54,7 +52,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
   keyboard_.attach(ports_, pic_);
   crtStatus_.attach(ports_, config_.adapter == Adapter::MDA ? 0x3BA : 0x3DA);
   addInputSource(&keyboard_);
-  tasks_.setEndListener([this](Task& task) { taskEnded(task); });
+  scheduler_.setEndListener([this](Task& task) { taskEnded(task); });
   nextTickNs_ = clock_.nowNs() + pit_.tickPeriodNs();
   // Every vector starts at a bare IRET at F000:0000 until a device takes it;
   // offset 0 lets a caller that checks "offset 0 and an IRET there" see it.
@@ -69,8 +67,8 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(conf
 
 Machine::~Machine() {
   // Programs suspended inside a DOS or BIOS call unwind while those still exist.
-  tasks_.destroyAll();
-  tasks_.setEndListener(nullptr);
+  scheduler_.destroyAll();
+  scheduler_.setEndListener(nullptr);
 }
 
 void Machine::mapMemory() {
@@ -192,7 +190,7 @@ void Machine::deliverInterrupts() {
 void Machine::deliverIrq(int irq) {
   pic_.acknowledge(irq);
   emptyPolls_ = 0;  // something happened: the next look is a fresh one
-  Regs regs = tasks_.current().context_;
+  Regs regs = scheduler_.current().context_;
   const bool wasHeld = keyboardHeld_;
   const uint64_t heldAt = keyboardHeldAt_;
   if (irq == KEYBOARD_IRQ) {
@@ -224,30 +222,6 @@ bool Machine::inputDeliverable() const {
   return false;
 }
 
-void Machine::watchHostFd(int fd, const Task& task) {
-  unwatchHostFd(fd);
-  watchedFds_.push_back({fd, &task});
-}
-
-void Machine::unwatchHostFd(int fd) {
-  std::erase_if(watchedFds_, [fd](const WatchedFd& w) { return w.fd == fd; });
-}
-
-std::vector<int> Machine::hostFdsToWatch() const {
-  std::vector<int> fds;
-  if (haltReason_ != HaltReason::INPUT || !halted_) return fds;
-  for (const WatchedFd& w : watchedFds_)
-    if (w.task == halted_) fds.push_back(w.fd);
-  return fds;
-}
-
-bool Machine::hostFdReady(int timeoutMs) const {
-  std::vector<pollfd> polls;
-  for (const int fd : hostFdsToWatch()) polls.push_back(pollfd{fd, POLLIN, 0});
-  if (polls.empty()) return false;
-  return ::poll(polls.data(), polls.size(), timeoutMs) > 0;
-}
-
 void Machine::advanceTick() {
   if (clock_.mode() == TimeMode::VIRTUAL) {
     clock_.advanceTo(nextTickNs_);
@@ -257,7 +231,7 @@ void Machine::advanceTick() {
   ++ticks_;
   nextTickNs_ += pit_.tickPeriodNs();
   pic_.raise(0);
-  if (hostEvents_) hostEvents_->present();
+  if (host_.events()) host_.events()->present();
 }
 
 uint32_t Machine::videoWrites() const {
@@ -288,7 +262,8 @@ std::optional<TimerRules> CollectTimerRules(const Machine& machine, const Native
 uint64_t Machine::ticksSkippable() const {
   constexpr uint8_t IRQ0 = 1;
   // The flag of the task a tick would be delivered in: the one to resume.
-  const bool enabled = tasks_.inRoot() && resume_ ? resume_->interruptFlag_ : interruptsEnabled_;
+  const bool enabled =
+      scheduler_.inRoot() && resume_ ? resume_->interruptFlag_ : interruptsEnabled_;
   if (!enabled || (pic_.mask() & IRQ0) || (pic_.requests() & IRQ0) || (pic_.inService() & IRQ0))
     return 0;
   for (const InputSource* source : inputSources_)
@@ -297,7 +272,7 @@ uint64_t Machine::ticksSkippable() const {
   // keeps the ticks, so that the ticks a test runs give the program time to
   // write; in real time the wait watches its descriptors, and the task still
   // looks once a second whether the command ended without closing its terminal.
-  const bool watching = !hostFdsToWatch().empty();
+  const bool watching = host_.watching();
   if (watching && clock_.mode() == TimeMode::VIRTUAL) return 0;
   const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
   if (!rules) return 0;
@@ -329,7 +304,7 @@ void Machine::pollFoundNothing() {
 
 void Machine::halt(HaltReason reason) {
   ++halts_;
-  if (tasks_.inRoot()) {
+  if (scheduler_.inRoot()) {
     // Code called straight from the host (a test): wait in place.
     if (!(reason == HaltReason::INPUT && inputDeliverable())) {
       if (clock_.mode() == TimeMode::VIRTUAL)
@@ -340,15 +315,15 @@ void Machine::halt(HaltReason reason) {
     deliverInterrupts();
     return;
   }
-  halted_ = &tasks_.current();
   haltReason_ = reason;
-  suspendInto(tasks_.root());
+  setHalted(&scheduler_.current());
+  suspendInto(scheduler_.root());
   deliverInterrupts();
 }
 
 Task& Machine::createTask(std::string name, Task::Body body, const Regs& context) {
-  Task& task = tasks_.create(std::move(name), [this, body = std::move(body)] {
-    interruptsEnabled_ = tasks_.current().interruptFlag_;
+  Task& task = scheduler_.create(std::move(name), [this, body = std::move(body)] {
+    interruptsEnabled_ = scheduler_.current().interruptFlag_;
     body();
   });
   task.context_ = context;
@@ -356,21 +331,21 @@ Task& Machine::createTask(std::string name, Task::Body body, const Regs& context
 }
 
 void Machine::suspendInto(Task& target) {
-  Task& self = tasks_.current();
+  Task& self = scheduler_.current();
   self.interruptFlag_ = interruptsEnabled_;
-  tasks_.switchTo(target);
+  scheduler_.switchTo(target);
   interruptsEnabled_ = self.interruptFlag_;
 }
 
 void Machine::switchTo(Task& target) {
-  Task& self = tasks_.current();
+  Task& self = scheduler_.current();
   if (&target == &self) return;
   if (target.finished()) throw MachineFault("switch to the ended task " + target.name());
   suspendInto(target);
 }
 
 void Machine::popUp(Task& target) {
-  Task& self = tasks_.current();
+  Task& self = scheduler_.current();
   if (target.finished()) throw MachineFault("a pop-up of the ended task " + target.name());
   if (target.isRoot()) throw MachineFault("the root context cannot pop up");
   for (const Task* under = &self; under; under = under->interrupted_)
@@ -382,7 +357,7 @@ void Machine::popUp(Task& target) {
 }
 
 void Machine::returnFromPopUp() {
-  Task& self = tasks_.current();
+  Task& self = scheduler_.current();
   Task* interrupted = self.interrupted_;
   if (!interrupted)
     throw MachineFault("the task " + self.name() + " returns from a pop-up it is not in");
@@ -390,15 +365,15 @@ void Machine::returnFromPopUp() {
   suspendInto(*interrupted);
 }
 
-void Machine::endTask(Task& next, int exitCode) {
-  Task& self = tasks_.current();
+void Machine::endCurrentTask(Task& next, int exitCode) {
+  Task& self = scheduler_.current();
   if (self.isRoot()) throw MachineFault("the root context cannot end");
   self.exitCode_ = exitCode;
-  tasks_.endCurrent(next);
+  scheduler_.endCurrent(next);
 }
 
 void Machine::destroyTask(Task& task) {
-  tasks_.destroy(task);
+  scheduler_.destroy(task);
 }
 
 void Machine::addTaskEndListener(std::function<void(Task&)> listener) {
@@ -412,8 +387,13 @@ void Machine::taskEnded(Task& task) {
     bootExitCode_ = task.exitCode();
   }
   if (resume_ == &task) resume_ = nullptr;
-  if (halted_ == &task) halted_ = nullptr;
+  if (halted_ == &task) setHalted(nullptr);
   for (const auto& listener : endListeners_) listener(task);
+}
+
+void Machine::setHalted(Task* task) {
+  halted_ = task;
+  host_.setWaitingForInput(task && haltReason_ == HaltReason::INPUT ? task : nullptr);
 }
 
 void Machine::setResumeTask(Task* task) {
@@ -423,7 +403,7 @@ void Machine::setResumeTask(Task* task) {
 
 bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   if (loop == Loop::TICKS && ticks_ >= untilTick) return false;
-  if (stopRequested_) return false;
+  if (host_.stopRequested()) return false;
   if (reason == HaltReason::INPUT && inputDeliverable()) return true;
   // While the task waits for input, the ticks no routine needs to see pass unseen
   // and are caught up; the last tick of a counted run is delivered. A program that
@@ -436,7 +416,7 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
   if (loop == Loop::TICKS) skippable = std::min(skippable, untilTick - ticks_ - 1);
   if (clock_.mode() == TimeMode::VIRTUAL) {
     // A watched host descriptor with data is input that has arrived.
-    if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE && !hostFdReady(0)) return false;
+    if (reason == HaltReason::INPUT && loop == Loop::UNTIL_IDLE && !host_.fdReady(0)) return false;
     if (loop == Loop::TICKS) catchUpTicks(skippable);
     advanceTick();
     return true;
@@ -446,15 +426,16 @@ bool Machine::waitStep(HaltReason reason, Loop loop, uint64_t untilTick) {
     advanceTick();
     return true;
   }
-  if (skippable != TICKS_NEVER_DUE || !hostEvents_)
-    skippable = std::min(skippable, hostEvents_ ? MAX_SLEEP_TICKS : MAX_SLEEP_TICKS_ALONE);
+  HostEvents* const events = host_.events();
+  if (skippable != TICKS_NEVER_DUE || !events)
+    skippable = std::min(skippable, events ? MAX_SLEEP_TICKS : MAX_SLEEP_TICKS_ALONE);
   const uint64_t period = pit_.tickPeriodNs();
   const uint64_t timeout = skippable == TICKS_NEVER_DUE ? HostEvents::NO_TIMEOUT
                                                         : nextTickNs_ - now + skippable * period;
-  if (hostEvents_)
-    hostEvents_->wait(timeout);
-  else if (!hostFdsToWatch().empty())
-    hostFdReady(int((timeout + 999999) / 1000000));
+  if (events)
+    events->wait(timeout);
+  else if (host_.watching())
+    host_.fdReady(int((timeout + 999999) / 1000000));
   else
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout));
   const uint64_t woke = clock_.nowNs();
@@ -473,17 +454,17 @@ RunResult Machine::runLoop(Loop loop, uint64_t untilTick) {
     }
     if (!resume_) return {RunStop::NOTHING, 0};
     if (resume_->finished()) throw MachineFault("resuming the ended task " + resume_->name());
-    halted_ = nullptr;
+    setHalted(nullptr);
     suspendInto(*resume_);
-    if (std::exception_ptr escaped = tasks_.takeEscaped()) {
+    if (std::exception_ptr escaped = scheduler_.takeEscaped()) {
       resume_ = nullptr;
       std::rethrow_exception(escaped);
     }
     resume_ = halted_;
     if (bootEnded_ || !halted_) continue;
     if (!waitStep(haltReason_, loop, untilTick)) {
-      if (stopRequested_) {
-        stopRequested_ = false;
+      if (host_.stopRequested()) {
+        host_.clearStopRequest();
         return {RunStop::STOPPED, 0};
       }
       return {loop == Loop::TICKS ? RunStop::TICKS : RunStop::IDLE, 0};

@@ -15,6 +15,7 @@
 #include "pc/crt_status.h"
 #include "pc/far.h"
 #include "pc/host_events.h"
+#include "pc/host_wait.h"
 #include "pc/input_source.h"
 #include "pc/keyboard_controller.h"
 #include "pc/machine_config.h"
@@ -26,6 +27,7 @@
 #include "pc/port_bus.h"
 #include "pc/regs.h"
 #include "pc/scheduler.h"
+#include "pc/task_control.h"
 #include "pc/tick_catch_up.h"
 
 namespace pc {
@@ -56,7 +58,7 @@ struct RunResult {
 // Where the ROM's native routines are placed.
 inline constexpr uint16_t ROM_SEGMENT = 0xF000;
 
-class Machine {
+class Machine : private TaskControl {
  public:
   explicit Machine(MachineConfig config = {});
   ~Machine();
@@ -137,42 +139,9 @@ class Machine {
   // program; TICKS_NEVER_DUE when no routine will need one.
   uint64_t ticksSkippable() const;
 
-  // Tasks. Every program runs in a task of its own, and the interrupt flag
-  // belongs to the task: a switch keeps the leaving task's flag with it and
-  // restores the arriving one's. DOS and the resident kernel change tasks
-  // only through these calls.
-  //
-  // A new task runs at its first switch, with interrupts enabled and
-  // `context` as the registers a hardware interrupt finds in it; when its
-  // body returns it ends into the root.
-  Task& createTask(std::string name, Task::Body body, const Regs& context = {});
-  Task& currentTask() { return tasks_.current(); }
-  Task& rootTask() { return tasks_.root(); }
-  bool inRoot() const { return tasks_.inRoot(); }
-  // Suspends the current task and runs `target` where it was suspended (or
-  // starts it); returns when a task switches back.
-  void switchTo(Task& target);
-  // A pop-up: runs the suspended `target` over the current task, which it
-  // interrupts. The target keeps the current task in its pop-up frame
-  // (Task::interrupted) and hands control back to exactly that task, through
-  // returnFromPopUp or its end, however many pop-ups nest. Returns then. A
-  // task that is popped up already, or lies under the current one, cannot be.
-  void popUp(Task& target);
-  // In a popped-up task: control goes back to the task its pop-up interrupted;
-  // returns at the task's next pop-up.
-  void returnFromPopUp();
-  // Ends the current task: its stack unwinds and `next` runs on where it was
-  // suspended (the root, if `next` has ended). The exit code stays with the
-  // task.
-  [[noreturn]] void endTask(Task& next, int exitCode = 0);
-  // Unwinds a suspended task's stack; it stays, finished, until reaped.
-  void destroyTask(Task& task);
-  // Forgets an ended task; nobody may refer to it any more.
-  void reapTask(const Task& task) { tasks_.reap(task); }
-  // Called for every task that ends (it returned, was ended or destroyed),
-  // on that task's stack after it unwound: the machine says that a task
-  // ended, nobody infers it.
-  void addTaskEndListener(std::function<void(Task&)> listener);
+  // The task operations (pc/task_control.h), for DOS and the kernel.
+  TaskControl& tasks() { return *this; }
+  bool inRoot() const override { return scheduler_.inRoot(); }
 
   // The root's run loop. setResumeTask names the boot task, the first to
   // run; the run ends when that task ends. runUntilIdle returns when the
@@ -186,38 +155,38 @@ class Machine {
   RunResult runTicks(uint64_t count);
   RunResult run();
 
-  // Host input devices pumped at delivery points; real-time waiting.
+  // Host input devices pumped at delivery points.
   void addInputSource(InputSource* source) { inputSources_.push_back(source); }
-  void setHostEvents(HostEvents* events) { hostEvents_ = events; }
-  // A host file descriptor (a pseudo-terminal, a socket) that wakes `task`
-  // when it halts for input and the descriptor becomes readable. While
-  // another task runs or waits (a pop-up over it), the descriptor is not
-  // watched, so what arrives there waits.
-  void watchHostFd(int fd, const Task& task);
-  void unwatchHostFd(int fd);
-  // The watched descriptors of the task now halted, for the host's wait.
-  std::vector<int> hostFdsToWatch() const;
-  // A host-side request to stop run() at the next wait (terminal gone, signal).
-  void requestStop() { stopRequested_ = true; }
-  // A failure a program of the machine wants its host to report, whatever exit
-  // code DOS passes on for it; the first report is kept.
-  void reportFailure(std::string message) {
-    if (failure_.empty()) failure_ = std::move(message);
-  }
-  const std::string& reportedFailure() const { return failure_; }
+  // The host's side of waiting: its event loop, watched descriptors, the stop
+  // request and the failure report (pc/host_wait.h).
+  HostWait& host() { return host_; }
+  const HostWait& host() const { return host_; }
   // Pastes for the programs that take them whole, beside the keyboard buffer.
   PasteChannel& pastes() { return pastes_; }
 
  private:
+  // TaskControl.
+  Task& createTask(std::string name, Task::Body body, const Regs& context) override;
+  Task& currentTask() override { return scheduler_.current(); }
+  Task& rootTask() override { return scheduler_.root(); }
+  void switchTo(Task& target) override;
+  void popUp(Task& target) override;
+  void returnFromPopUp() override;
+  [[noreturn]] void endCurrentTask(Task& next, int exitCode) override;
+  void destroyTask(Task& task) override;
+  void reapTask(const Task& task) override { scheduler_.reap(task); }
+  void addTaskEndListener(std::function<void(Task&)> listener) override;
+
   enum class Loop : uint8_t { UNTIL_IDLE, TICKS, FOREVER };
   RunResult runLoop(Loop loop, uint64_t untilTick);
   bool waitStep(HaltReason reason, Loop loop, uint64_t untilTick);
   bool inputDeliverable() const;
-  bool hostFdReady(int timeoutMs) const;
   // A switch that keeps the current task's interrupt flag and restores it
   // when the task runs again.
   void suspendInto(Task& target);
   void taskEnded(Task& task);
+  // The task halted at its last wait (nullptr: none), which the host's wait watches for.
+  void setHalted(Task* task);
   bool sourceReady(const InputSource* source) const;
   void deliverIrq(int irq);
   void invokeAsInterrupt(Far target, Regs& regs, const char* how, int vector = -1);
@@ -236,7 +205,7 @@ class Machine {
   CrtStatus crtStatus_;
   NativeTable natives_{memory_};
   Clock clock_;
-  Scheduler tasks_;
+  Scheduler scheduler_;
   bool interruptsEnabled_ = true;
   uint64_t ticks_ = 0;
   uint32_t emptyPolls_ = 0;
@@ -258,16 +227,9 @@ class Machine {
   int bootExitCode_ = 0;
   std::vector<std::function<void(Task&)>> endListeners_;
   HaltReason haltReason_ = HaltReason::TIME;
-  bool stopRequested_ = false;
-  std::string failure_;
-  PasteChannel pastes_;
   std::vector<InputSource*> inputSources_;
-  struct WatchedFd {
-    int fd = -1;
-    const Task* task = nullptr;
-  };
-  std::vector<WatchedFd> watchedFds_;
-  HostEvents* hostEvents_ = nullptr;
+  HostWait host_;
+  PasteChannel pastes_;
   std::unique_ptr<Bios> bios_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Ems> ems_;

@@ -83,7 +83,7 @@ class Rig {
     m.dos().setFixedDateTime(pc::DosDateTime{});
     lifecycle::RegisterTallypop(m);
     shell::RegisterMachinePrograms(m);
-    m.addTaskEndListener([this](pc::Task& task) {
+    m.tasks().addTaskEndListener([this](pc::Task& task) {
       if (task.name() == "DOSBUSY") dosBusyExit_ = task.exitCode();
     });
     SlowDisk();

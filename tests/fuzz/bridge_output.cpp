@@ -81,7 +81,7 @@ Shown Run(support::TestPc& pc, const std::vector<uint8_t>& before,
     page.restoreCursorShape();
   });
   FUZZ_CHECK(pc.runUntilIdle().stop == pc::RunStop::EXITED);
-  machine.reapTask(bridge);
+  machine.tasks().reapTask(bridge);
   FUZZ_CHECK(resizes == 0);
 
   const bool mono = (memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F) == 7;

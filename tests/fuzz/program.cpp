@@ -339,7 +339,7 @@ class ProgramRun {
       if (!console::DeliverInput(m, event, visible_, [&m](const console::MouseEvent& report) {
             console::MouseToMachine(m, report);
           }))
-        m.requestStop();
+        m.host().requestStop();
   }
 
   // Runs the machine until it waits for input or ends, and checks what it left.

@@ -29,7 +29,7 @@ inline pc::MachineConfig DriveConfig(const support::TempDir& drive, const Config
 inline void ExpectSwapMessage(support::TestPc& pc) {
   EXPECT_EQ(pc.text(23, 1, 52), "Error during swap with expanded memory or disk file.");
   EXPECT_EQ(pc.text(24, 1, 32), "Attempting to terminate process.");
-  EXPECT_EQ(pc.m.reportedFailure(), "")
+  EXPECT_EQ(pc.m.host().reportedFailure(), "")
       << "DOS ends the program with exit code 0 and the machine goes on";
 }
 

@@ -42,7 +42,7 @@ TEST(StartFailure, AMissingScreenImageIsNamedAndEndsTheProgram) {
     EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), "CALCSCRN.CLR Not Found - Program Terminated!");
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
     const std::string drive = p.drive.path().string();
-    EXPECT_EQ(p.pc.m.reportedFailure(),
+    EXPECT_EQ(p.pc.m.host().reportedFailure(),
               "no CALCSCRN.CLR in " + drive +
                   (withData ? " or " + emptyData.path().string() : std::string()));
   }
@@ -95,7 +95,7 @@ TEST(StartFailure, ADamagedScreenImageEndsTheProgramBeforeTheWindowOpens) {
     EXPECT_NE(end.exitCode, 0);
     EXPECT_EQ(Trimmed(p.pc.rowText(1, 0)), c.message);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(Trimmed(p.pc.rowText(row, 0)), "") << row;
-    EXPECT_EQ(p.pc.m.reportedFailure(), (p.drive.path() / "CALCSCRN.CLR").string() + c.problem);
+    EXPECT_EQ(p.pc.m.host().reportedFailure(), (p.drive.path() / "CALCSCRN.CLR").string() + c.problem);
   }
 }
 

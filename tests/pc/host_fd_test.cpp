@@ -29,29 +29,29 @@ TEST(HostFd, DataOnTheDescriptorWakesOnlyTheTaskWatchingIt) {
       pc.m.halt(pc::HaltReason::INPUT);
     }
   });
-  pc.m.watchHostFd(p.fds[0], reader);
+  pc.m.host().watchFd(p.fds[0], reader);
   ASSERT_EQ(write(p.fds[1], "a", 1), 1);
   EXPECT_EQ(pc.runUntilIdle().stop, pc::RunStop::IDLE);
   EXPECT_EQ(reads, 1);
-  EXPECT_EQ(pc.m.hostFdsToWatch(), std::vector<int>{p.fds[0]});
+  EXPECT_EQ(pc.m.host().fdsToWatch(), std::vector<int>{p.fds[0]});
   // Data waiting counts as input that arrived: the task runs again.
   ASSERT_EQ(write(p.fds[1], "b", 1), 1);
   EXPECT_EQ(pc.runUntilIdle().stop, pc::RunStop::IDLE);
   EXPECT_EQ(reads, 2);
   // Watched for another task, the descriptor is not waited on for this one,
   // and nothing on it keeps the machine from being idle.
-  other = &pc.m.createTask("OTHER", [] {});
-  pc.m.watchHostFd(p.fds[0], *other);
-  EXPECT_TRUE(pc.m.hostFdsToWatch().empty());
+  other = &pc.m.tasks().createTask("OTHER", [] {});
+  pc.m.host().watchFd(p.fds[0], *other);
+  EXPECT_TRUE(pc.m.host().fdsToWatch().empty());
   ASSERT_EQ(write(p.fds[1], "cc", 2), 2);
   EXPECT_EQ(pc.runUntilIdle().stop, pc::RunStop::IDLE);  // one look, then idle
   EXPECT_EQ(reads, 3);
-  pc.m.unwatchHostFd(p.fds[0]);
-  pc.m.watchHostFd(p.fds[0], reader);
+  pc.m.host().unwatchFd(p.fds[0]);
+  pc.m.host().watchFd(p.fds[0], reader);
   ASSERT_EQ(write(p.fds[1], "q", 1), 1);
   EXPECT_EQ(pc.runUntilIdle().stop, pc::RunStop::EXITED);
   EXPECT_EQ(reads, 4);
-  pc.m.unwatchHostFd(p.fds[0]);
+  pc.m.host().unwatchFd(p.fds[0]);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_P(AbandonedHandler, LeavesInterruptsEnabledAndEnded) {
   m.setVector(uint8_t(IRQ_VECTOR_BASE + 3), m.romRoutine([&](Regs&) {
     m.sti();  // a pop-up runs with interrupts enabled, before its end of interrupt
     if (how == Abandon::THROWS) throw std::runtime_error("handler failed");
-    m.switchTo(m.rootTask());
+    m.tasks().switchTo(m.tasks().rootTask());
   }));
   int irq4 = 0;
   m.setVector(uint8_t(IRQ_VECTOR_BASE + 4), m.romRoutine([&](Regs&) {
@@ -130,7 +130,7 @@ TEST_P(AbandonedHandler, LeavesInterruptsEnabledAndEnded) {
     t.runUntilIdle();
     ASSERT_FALSE(task.finished());
     m.setResumeTask(nullptr);
-    m.destroyTask(task);
+    m.tasks().destroyTask(task);
   }
   EXPECT_TRUE(m.interruptsEnabled());
   EXPECT_EQ(m.pic().inService(), 0);
@@ -166,19 +166,19 @@ TEST(DestroyedTask, IsNotTheEndOfTheRun) {
   TestPc t;
   Machine& m = t.m;
   Task& boot = t.boot([&] {
-    Task& self = m.currentTask();
-    Task& other = m.createTask("other", [&] {
-      m.switchTo(self);
-      m.endTask(self, 7);
+    Task& self = m.tasks().currentTask();
+    Task& other = m.tasks().createTask("other", [&] {
+      m.tasks().switchTo(self);
+      m.tasks().endTask(self, 7);
     });
-    m.switchTo(other);
-    m.destroyTask(other);
+    m.tasks().switchTo(other);
+    m.tasks().destroyTask(other);
     EXPECT_TRUE(other.finished());
-    m.switchTo(m.rootTask());
+    m.tasks().switchTo(m.tasks().rootTask());
   });
   EXPECT_EQ(t.runUntilIdle().stop, RunStop::NOTHING);
   EXPECT_FALSE(boot.finished());
-  m.destroyTask(boot);
+  m.tasks().destroyTask(boot);
   const RunResult end = t.runUntilIdle();
   EXPECT_EQ(end.stop, RunStop::EXITED) << "the boot task is gone";
   EXPECT_EQ(end.exitCode, 0);

@@ -21,10 +21,10 @@ TEST(TaskInInterrupt, SuspendedInsideTimerInterruptAndResumedFromAnotherStack) {
   bool popUpWanted = false;
 
   // The resident program: waits (suspended) until the "kernel" switches to it.
-  resident = &m.createTask("resident", [&] {
+  resident = &m.tasks().createTask("resident", [&] {
     for (int activation = 1; activation <= 2; ++activation) {
       log.push_back("resident runs " + std::to_string(activation));
-      m.switchTo(*host);  // back to sleep: the host's interrupt returns
+      m.tasks().switchTo(*host);  // back to sleep: the host's interrupt returns
     }
   });
 
@@ -34,9 +34,9 @@ TEST(TaskInInterrupt, SuspendedInsideTimerInterruptAndResumedFromAnotherStack) {
     m.callInterrupt(bios, r);
     if (!popUpWanted) return;
     popUpWanted = false;
-    log.push_back("interrupt in " + m.currentTask().name());
+    log.push_back("interrupt in " + m.tasks().currentTask().name());
     m.sti();
-    m.switchTo(*resident);
+    m.tasks().switchTo(*resident);
     log.push_back("interrupt returns");
   }));
 
@@ -73,21 +73,21 @@ TEST(TaskInInterrupt, TaskThatEnablesInterruptsAndSwitchesBackLeavesTheHandlerIt
   Task* host = nullptr;
   int depth = 0, deepest = 0, popUps = 0;
   bool flagAfterSwitch = true, flagInResident = false;
-  Task& resident = m.createTask("resident", [&] {
+  Task& resident = m.tasks().createTask("resident", [&] {
     for (;;) {
       flagInResident = m.interruptsEnabled();
       m.sti();
       m.pic().raise(0);  // a tick arrives while this task runs
-      m.switchTo(*host);
+      m.tasks().switchTo(*host);
     }
   });
   const Far bios = m.vector(0x08);
   m.setVector(0x08, m.romRoutine([&](Regs& r) {
     deepest = std::max(deepest, ++depth);
     m.callInterrupt(bios, r);
-    if (m.currentTask().name() == "host" && popUps < 2) {
+    if (m.tasks().currentTask().name() == "host" && popUps < 2) {
       ++popUps;
-      m.switchTo(resident);
+      m.tasks().switchTo(resident);
       flagAfterSwitch = m.interruptsEnabled();
       m.deliverInterrupts();  // a delivery point inside the handler
     }

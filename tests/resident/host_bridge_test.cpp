@@ -67,7 +67,7 @@ TEST(HostBridge, AFailedSwapAbandonsTheHostCommandWhichGetsItsHangUp) {
   EXPECT_TRUE(r.Until("C:\\>").done) << r.Screen();
   EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
   EXPECT_TRUE(std::filesystem::exists(marker)) << "the command got no hang-up";
-  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
   r.Enter("HOST echo AGAIN");
   EXPECT_TRUE(r.Until("AGAIN").done) << r.Screen();
 }

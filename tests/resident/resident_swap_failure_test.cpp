@@ -41,7 +41,7 @@ void ExpectTheMachineGoesOn(ResidentMachine& r, const std::string& option = "DIS
   EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
   EXPECT_TRUE(r.Shows("Attempting to terminate process.")) << r.Screen();
   EXPECT_FALSE(r.CalculatorShown());
-  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
   r.Enter("MEM");
   EXPECT_TRUE(r.Shows("bytes free conventional memory")) << r.Screen();
   EXPECT_FALSE(r.Shows("Memory allocation error")) << r.Screen();
@@ -55,7 +55,7 @@ void ExpectTheMachineGoesOn(ResidentMachine& r, const std::string& option = "DIS
   r.Esc();
   EXPECT_EQ(r.Enter("TPREMOVE").stop, pc::RunStop::IDLE);
   EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
-  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
 }
 
 // EMSHOLD, started after TALLYPOP and interrupted by the failed pop-up or
@@ -175,7 +175,7 @@ TEST(ResidentSwapFailure, AMachineWhoseMemoryCannotBePutRightStopsAndReports) {
   const pc::RunResult end = r.pc.runUntilIdle();
   EXPECT_EQ(end.stop, pc::RunStop::STOPPED);
   EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
-  EXPECT_EQ(r.pc.m.reportedFailure(), FAILURE);
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), FAILURE);
 }
 
 // The files stay open from their naming to the removal: one taken away from
@@ -218,7 +218,7 @@ TEST(ResidentSwapFailure, ASwapFileTakenAwayWhileAsleepStillHoldsTheCalculator) 
       r.Esc();
       EXPECT_TRUE(r.Shows("C:\\>")) << r.Screen();
     }
-    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+    EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
     std::error_code ignored;
     fs::remove_all(r.drive.path(), ignored);
   }
@@ -259,7 +259,7 @@ TEST(ResidentSwapFailure, ADiskFullAtTheFirstPopUpEndsInTheSwapError) {
     }
     EXPECT_FALSE(r.CalculatorShown());
     EXPECT_TRUE(r.Shows(FAILURE)) << r.Screen();
-    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+    EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
     fs::remove(r.drive.path() / "BIG");
     ExpectTheMachineGoesOn(r);
   }
@@ -293,7 +293,7 @@ TEST(ResidentSwapFailure, SleepsThatSwapWellReportNothing) {
     r.Enter("TPREMOVE");
     EXPECT_TRUE(r.Shows("TALLYPOP removed from memory."));
     EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
-    EXPECT_EQ(r.pc.m.reportedFailure(), "");
+    EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
   }
 }
 
@@ -318,7 +318,7 @@ TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosEndsTheInterruptedPr
   r.pc.runUntilIdle();
   EXPECT_TRUE(r.Shows("Error during swap with expanded memory or disk file.")) << r.Screen();
   EXPECT_FALSE(r.Shows("DOSBUSY: done")) << "the interrupted program is abandoned";
-  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
   // The command line works again, with the keyboard and DOS's own vectors;
   // TALLYPOP is out of them.
   r.Enter("VER");
@@ -327,7 +327,7 @@ TEST(ResidentSwapFailure, ExpandedMemoryFailingUnderABusyDosEndsTheInterruptedPr
   EXPECT_FALSE(r.CalculatorShown());
   r.Keys("\b");
   EXPECT_EQ(r.Enter("EXIT").stop, pc::RunStop::EXITED);
-  EXPECT_EQ(r.pc.m.reportedFailure(), "");
+  EXPECT_EQ(r.pc.m.host().reportedFailure(), "");
 }
 
 }  // namespace

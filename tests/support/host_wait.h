@@ -31,7 +31,7 @@ inline HostRun RunUntil(TestPc& pc, const std::function<bool()>& done,
     }
     if ((run.done = done()) || run.exited) return run;
     std::vector<pollfd> fds;
-    for (const int fd : pc.m.hostFdsToWatch()) fds.push_back(pollfd{fd, POLLIN, 0});
+    for (const int fd : pc.m.host().fdsToWatch()) fds.push_back(pollfd{fd, POLLIN, 0});
     ::poll(fds.data(), fds.size(), 20);
   }
   return run;

@@ -79,7 +79,7 @@ class TestPc {
 
   // Starts `body` as the boot program and makes it the task the machine runs.
   pc::Task& boot(std::function<void()> body, std::string name = "TEST") {
-    pc::Task& task = m.createTask(std::move(name), std::move(body));
+    pc::Task& task = m.tasks().createTask(std::move(name), std::move(body));
     m.setResumeTask(&task);
     return task;
   }
@@ -94,7 +94,7 @@ class TestPc {
     pc::Task& task = boot([this, n, &regs] { m.int86(n, regs); }, "CALL");
     if (runUntilIdle().stop != pc::RunStop::EXITED) {
       m.setResumeTask(nullptr);
-      m.destroyTask(task);
+      m.tasks().destroyTask(task);
       throw std::logic_error("the interrupt call did not return");
     }
     return regs;

@@ -287,7 +287,7 @@ void KeyboardBios::pause() {
   // The program stands still until the next key; keys and ticks still arrive.
   endInterrupt();
   machine_.sti();
-  while (bda_.test(bda::SHIFT_FLAGS_2, shift2::PAUSE) && !machine_.inRoot())
+  while (bda_.test(bda::SHIFT_FLAGS_2, shift2::PAUSE) && !machine_.tasks().inRoot())
     machine_.halt(HaltReason::INPUT);
 }
 
@@ -324,7 +324,7 @@ uint16_t KeyboardBios::waitForKey(bool extended) {
       takeFirst();
       return *key;
     }
-    if (machine_.inRoot() && machine_.clock().mode() == TimeMode::VIRTUAL &&
+    if (machine_.tasks().inRoot() && machine_.clock().mode() == TimeMode::VIRTUAL &&
         !machine_.keyboard().hasPending())
       throw MachineFault("interrupt 16h waits for a key outside any task and none is queued");
     machine_.halt(HaltReason::INPUT);

@@ -76,7 +76,7 @@ Dos::Answer Dos::criticalError(uint8_t code, bool writing) {
     case ANSWER_RETRY:
       return Answer::RETRY;
     case ANSWER_ABORT:
-      if (!machine_.inRoot()) terminate(0, EXIT_CRITICAL);
+      if (!machine_.tasks().inRoot()) terminate(0, EXIT_CRITICAL);
       return Answer::FAIL;
     default:
       return Answer::FAIL;

@@ -35,7 +35,7 @@ Dos::Dos(Machine& machine)
   chain_.setReleaseListener([this](uint16_t segment, uint16_t paragraphs) {
     machine_.releaseNatives(Far{segment, 0}.linear(), uint32_t{paragraphs} * PARAGRAPH_BYTES);
   });
-  machine_.addTaskEndListener([this](Task& task) { retire(task); });
+  machine_.tasks().addTaskEndListener([this](Task& task) { retire(task); });
   Memory& memory = machine_.memory();
   memory.write8(Far{DOS_SEGMENT, DOS_CRITICAL_ERROR_FLAG}, 0);
   memory.write8(Far{DOS_SEGMENT, DOS_INDOS_FLAG}, 0);

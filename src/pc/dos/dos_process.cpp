@@ -73,7 +73,7 @@ Task& Dos::idleTask() {
   // DOS's own process has nothing to run: it waits, as a command line would,
   // so that resident programs keep getting ticks, keys and the idle interrupt.
   if (!idle_) {
-    idle_ = &machine_.createTask("DOS", [this] {
+    idle_ = &machine_.tasks().createTask("DOS", [this] {
       for (;;) {
         Regs r;
         machine_.int86(0x28, r);
@@ -178,7 +178,7 @@ Process* Dos::startProcess(const Program& program, std::string_view tail, uint16
   Regs context;
   context.ds = context.es = context.ss = psp;
   context.sp = 0xFFFE;
-  p.task = &machine_.createTask(
+  p.task = &machine_.tasks().createTask(
       program.name,
       [this, &p, main] {
         const int code = main(p);
@@ -197,7 +197,7 @@ Task& Dos::boot(const std::string& name, const std::string& tail) {
   uint16_t error = 0;
   Process* p = startProcess(*program, tail, 0, error);
   if (!p) throw MachineFault("not enough memory to start " + name);
-  p->parentTask = &machine_.rootTask();
+  p->parentTask = &machine_.tasks().rootTask();
   machine_.setResumeTask(p->task);
   return *p->task;
 }
@@ -215,14 +215,14 @@ void Dos::retire(Task& task) {
 }
 
 void Dos::forgetEnded() {
-  const Task& current = machine_.currentTask();
+  const Task& current = machine_.tasks().currentTask();
   for (auto it = processes_.begin(); it != processes_.end();) {
     Task* task = it->task;
     if (!it->retired || task == &current) {
       ++it;
       continue;
     }
-    if (task && task->finished()) machine_.reapTask(*task);
+    if (task && task->finished()) machine_.tasks().reapTask(*task);
     it = processes_.erase(it);
   }
 }
@@ -238,7 +238,7 @@ void Dos::returnToParent(const Process& p, uint16_t returnCode) {
 }
 
 void Dos::terminate(uint8_t code, uint8_t type) {
-  Task& current = machine_.currentTask();
+  Task& current = machine_.tasks().currentTask();
   if (current.isRoot())
     throw MachineFault("a program ended in the host's own context, where no program runs");
   // The process of the current PSP, or else the one that runs in this task.
@@ -255,20 +255,20 @@ void Dos::terminate(uint8_t code, uint8_t type) {
     currentPsp_ = running ? running->psp : SYSTEM_PSP_SEGMENT;
   } else {
     returnToParent(*p, uint16_t(type << 8 | code));
-    next = p->parentTask && !p->parentTask->finished() ? p->parentTask : &machine_.rootTask();
+    next = p->parentTask && !p->parentTask->finished() ? p->parentTask : &machine_.tasks().rootTask();
   }
   p->ended = true;
-  machine_.endTask(*next, code);
+  machine_.tasks().endTask(*next, code);
 }
 
 bool Dos::endResidentUnderneath(uint8_t code) {
-  Task& current = machine_.currentTask();
+  Task& current = machine_.tasks().currentTask();
   Process* p = process(currentPsp_);
   if (current.isRoot() || !p || !p->resident || p->task == &current) return false;
   Task* parent = p->parentTask;
   returnToParent(*p, uint16_t(EXIT_NORMAL << 8 | code));
   p->ended = true;
-  if (p->task && !p->task->finished()) machine_.destroyTask(*p->task);
+  if (p->task && !p->task->finished()) machine_.tasks().destroyTask(*p->task);
   // The programs from the interrupted one down to the parent's child, each
   // suspended in its load and execute of the next.
   std::vector<Task*> abandoned;
@@ -286,9 +286,9 @@ bool Dos::endResidentUnderneath(uint8_t code) {
     currentPsp_ = running ? running->psp : SYSTEM_PSP_SEGMENT;
     return true;
   }
-  for (size_t i = abandoned.size(); i-- > 1;) machine_.destroyTask(*abandoned[i]);
+  for (size_t i = abandoned.size(); i-- > 1;) machine_.tasks().destroyTask(*abandoned[i]);
   if (Process* interrupted = processOfTask(current)) interrupted->ended = true;
-  machine_.endTask(*parent, code);
+  machine_.tasks().endTask(*parent, code);
 }
 
 void Dos::terminateProgram(Regs&) {
@@ -303,7 +303,7 @@ void Dos::exitProgram(Regs& r) {
 
 void Dos::keepProgram(Regs& r) {
   DosCall& call = *currentCall_;
-  Task& current = machine_.currentTask();
+  Task& current = machine_.tasks().currentTask();
   Process* p = current.isRoot() ? nullptr : processOfTask(current);
   if (!p || !p->parentTask) throw MachineFault("stay resident outside of a program's task");
   const uint16_t keep = std::max(r.dx, MIN_RESIDENT_PARAGRAPHS);
@@ -322,7 +322,7 @@ void Dos::keepProgram(Regs& r) {
   // resident kernel switches to it again.
   call.left = true;
   leaveDos();
-  machine_.switchTo(parentTaskOf(*p));
+  machine_.tasks().switchTo(parentTaskOf(*p));
   enterDos();
   call.left = false;
 }
@@ -330,7 +330,7 @@ void Dos::keepProgram(Regs& r) {
 void Dos::execProgram(Regs& r) {
   DosCall& call = *currentCall_;
   if (r.al() != 0) return fail(r, DOS_INVALID_FUNCTION);
-  Task& parent = machine_.currentTask();
+  Task& parent = machine_.tasks().currentTask();
   if (parent.isRoot())
     throw MachineFault("load and execute from the host's own context; start programs with boot");
   const std::optional<std::string> name = readAsciiz(Far{r.ds, r.dx}, NAME_TEXT_MAX);
@@ -361,7 +361,7 @@ void Dos::execProgram(Regs& r) {
   } forget{processes_, &done};
   call.left = true;
   leaveDos();
-  machine_.switchTo(*child->task);
+  machine_.tasks().switchTo(*child->task);
   enterDos();
   call.left = false;
   if (!done) throw MachineFault("load and execute of " + *name + " resumed while the program runs");

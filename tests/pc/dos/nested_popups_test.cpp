@@ -34,8 +34,8 @@ class NestedPopUpsTest : public DosTest {
         r.wanted = false;
         Task* task = dos().residentTask(r.psp);
         ASSERT_NE(task, nullptr);
-        m().popUp(*task);
-        log.push_back(r.name + "'s interrupt returns in " + m().currentTask().name());
+        m().tasks().popUp(*task);
+        log.push_back(r.name + "'s interrupt returns in " + m().tasks().currentTask().name());
       });
       m().setVector(0x08, hook);
       Regs keep;
@@ -43,16 +43,16 @@ class NestedPopUpsTest : public DosTest {
       keep.dx = 0x20;
       call(keep);
       for (;;) {
-        Task* under = m().currentTask().interrupted();
+        Task* under = m().tasks().currentTask().interrupted();
         log.push_back(r.name + " over " + (under ? under->name() : std::string("nothing")));
         if (under) {
-          EXPECT_THROW(m().popUp(*under), MachineFault) << "it runs under this one";
+          EXPECT_THROW(m().tasks().popUp(*under), MachineFault) << "it runs under this one";
         }
         if (r.raises) r.raises->wanted = true;
         for (int i = 0; i < 3; ++i) m().halt(HaltReason::TIME);
         if (r.endsUp) break;
         log.push_back(r.name + " sleeps");
-        m().returnFromPopUp();
+        m().tasks().returnFromPopUp();
       }
       log.push_back(r.name + " ends");
       EXPECT_EQ(m().vector(0x08), hook) << "only the last one hooked can end";
@@ -116,7 +116,7 @@ TEST_F(NestedPopUpsTest, ReturningFromNoPopUpIsAMachineFault) {
   bool faulted = false;
   runProgram([&](Process&) {
     try {
-      m().returnFromPopUp();
+      m().tasks().returnFromPopUp();
     } catch (const MachineFault&) {
       faulted = true;
     }

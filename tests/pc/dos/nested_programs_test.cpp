@@ -30,9 +30,9 @@ class NestedProgramsTest : public DosTest {
         popUpWanted = false;
         Task* resident = dos().residentTask(residentPsp);
         ASSERT_NE(resident, nullptr);
-        m().popUp(*resident);
+        m().tasks().popUp(*resident);
         // Back in the interrupted task, however the resident left it.
-        log.push_back("interrupt returns in " + m().currentTask().name() +
+        log.push_back("interrupt returns in " + m().tasks().currentTask().name() +
                       (m().interruptsEnabled() ? " with interrupts on" : ""));
       }));
       Regs keep;
@@ -40,10 +40,10 @@ class NestedProgramsTest : public DosTest {
       keep.dx = 0x20;
       call(keep);
       for (;;) {
-        Task* from = m().currentTask().interrupted();
+        Task* from = m().tasks().currentTask().interrupted();
         log.push_back("popped up over " + (from ? from->name() : std::string("nothing")));
         if (!stay) break;
-        m().returnFromPopUp();
+        m().tasks().returnFromPopUp();
       }
       m().setVector(0x08, bios);
       call(0x4C2A);
@@ -175,7 +175,7 @@ TEST_F(NestedProgramsTest, ResidentWhoseTaskIsDestroyedIsRetired) {
     Task* resident = dos().residentTask(residentPsp);
     EXPECT_NE(resident, nullptr);
     if (!resident) return 1;
-    m().destroyTask(*resident);
+    m().tasks().destroyTask(*resident);
     EXPECT_EQ(dos().residentTask(residentPsp), nullptr);
     EXPECT_EQ(dos().process(residentPsp), nullptr);
     for (const MemoryBlock& block : dos().memoryChain().blocks())

@@ -164,11 +164,11 @@ TEST_F(ProcessTest, ResidentProgramKeepsItsParagraphsAndItsTaskWaitsToBeResumed)
     // Resumed by a kernel that switched to this task.
     log.push_back("tsr resumed in its 31h call");
     EXPECT_EQ(dos().inDosCount(), 0);
-    m().switchTo(*parentTask);
+    m().tasks().switchTo(*parentTask);
     return 0;
   });
   runProgram([&](Process& self) {
-    parentTask = &m().currentTask();
+    parentTask = &m().tasks().currentTask();
     shrink(self, 0x100);
     EXPECT_FALSE(exec(self, "TSR", "").carry());
     log.push_back("parent resumed");
@@ -189,7 +189,7 @@ TEST_F(ProcessTest, ResidentProgramKeepsItsParagraphsAndItsTaskWaitsToBeResumed)
     EXPECT_NE(resident, nullptr);
     if (!resident) return 1;
     EXPECT_FALSE(resident->finished());
-    m().switchTo(*resident);
+    m().tasks().switchTo(*resident);
     log.push_back("parent again");
     return 0;
   });

@@ -30,7 +30,7 @@ class EndUnderneathTest : public DosTest {
         own.bx = tsr;
         call(own);
         call(0x4C00);
-        log.push_back("4Ch returned in " + m().currentTask().name());
+        log.push_back("4Ch returned in " + m().tasks().currentTask().name());
       }));
       Regs keep;
       keep.ax = 0x3100;

@@ -270,7 +270,7 @@ TEST_F(MouseTest, ProgramWaitingForAClickSeesPressAndRelease) {
     m.int86(0x33, r);
     return r;
   };
-  Task& program = m.createTask("program", [&] {
+  Task& program = m.tasks().createTask("program", [&] {
     Regs r;
     while ((r = poll()).bx == 0) m.halt(HaltReason::INPUT);
     clickX = r.cx;
