@@ -2,8 +2,9 @@
 # tallypop-tmux from a key binding: the calculator opens in a popup over the active
 # pane, and the value the Paste key writes is typed into that pane; Esc types nothing,
 # and a failed start is told on the status line. When the pane has closed meanwhile,
-# the value lands in a paste buffer and no other pane gets it. Typed at a shell
-# prompt, it pastes into that shell's pane.
+# the value lands in a paste buffer and no other pane gets it. The pane gets the
+# whole value shown, with E for the exponent. Typed at a shell prompt, it pastes
+# into that shell's pane.
 # usage: tmux_popup.sh path/to/tallypop
 source "$(dirname "$0")/../e2e/common.bash"
 source "$(dirname "$0")/popup_tmux.bash"
@@ -30,13 +31,18 @@ wait_until 10 pane_is "$target" 42 || fail "the pane holds '$(pane_text "$target
 # A value that starts with a minus sign is text too, not an option of send-keys.
 pop_up_and_paste '5-47=' '-42'
 wait_until 10 pane_is "$target" 42-42 || fail "the pane holds '$(pane_text "$target")', not 42-42"
+# The whole value shown, with E for D, as the pane's program reads it.
+pop_up_and_paste '1/7000000=' '1.42857142857143D-07'
+typed=42-421.42857142857143E-07
+wait_until 10 pane_is "$target" "$typed" ||
+  fail "the pane holds '$(pane_text "$target")', not $typed"
 
 # Esc closes the popup and types nothing.
 rm -rf "$WORK/state" && tm send-keys -t e2e C-b C
 wait_until 30 window_complete || fail "the popup did not open for Esc"
 press_escape
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after Esc"
-pane_is "$target" 42-42 || fail "after Esc the pane holds '$(pane_text "$target")'"
+pane_is "$target" "$typed" || fail "after Esc the pane holds '$(pane_text "$target")'"
 
 # Ctrl+Z cannot stop a popup no shell could continue: the calculator stays, and
 # Ctrl+C then closes it quietly, typing nothing.
@@ -48,7 +54,7 @@ type_text "1"
 wait_until 10 display_is " 91" || fail "after Ctrl+Z the popup shows '$(display_line)'"
 tm send-keys -t e2e C-c
 wait_until 30 popup_done || fail "tallypop-tmux did not finish after Ctrl+C"
-pane_is "$target" 42-42 || fail "after Ctrl+C the pane holds '$(pane_text "$target")'"
+pane_is "$target" "$typed" || fail "after Ctrl+C the pane holds '$(pane_text "$target")'"
 [[ $(screen) != *"status 130"* ]] || fail "Ctrl+C was told as a failure: $(screen)"
 
 # The program's own error outlives its popup on the status line, naming the file and
