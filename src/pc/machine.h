@@ -58,7 +58,7 @@ struct RunResult {
 // Where the ROM's native routines are placed.
 inline constexpr uint16_t ROM_SEGMENT = 0xF000;
 
-class Machine : private TaskControl {
+class Machine final : private TaskControl {
  public:
   explicit Machine(MachineConfig config = {});
   ~Machine();
