@@ -11,7 +11,11 @@ ends_on() {
   rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
   start_program 80 25
   wait_until 30 window_complete || fail "the window did not open"
-  kill -s "$1" "$(cat "$WORK/pid")"
+  local sig
+  for sig in $1; do
+    kill -s "$sig" "$(cat "$WORK/pid")"
+    sleep 0.5
+  done
   wait_until 30 program_ended || fail "the program did not end on signal $1"
   "$2" "$(exit_status)" || fail "exit status $(exit_status) after signal $1"
   [[ ! -s $WORK/out ]] || fail "standard output holds '$(cat -v "$WORK/out")'"
@@ -26,7 +30,16 @@ is_crash() { [[ $1 == 139 || $1 == 1 ]]; }
 ends_on TERM is_143
 ends_on USR1 is_138
 ends_on SEGV is_crash
+# ignored_here N: signal N is ignored in this script's process, and so in the
+# program it starts (GNU make starts its commands with 32 and 33 ignored).
+ignored_here() { (($(printf '%d' "0x$(sed -n 's/^SigIgn:\t//p' /proc/$$/status)") >> ($1 - 1) & 1)); }
 for n in 16 32 33 34 50 64; do
+  if ignored_here "$n"; then
+    # A signal ignored at start stays ignored: the program goes on, and SIGTERM ends it.
+    is_143() { [[ $1 == 143 ]]; }
+    ends_on "$n TERM" is_143
+    continue
+  fi
   is_128_plus_n() { [[ $1 == $((128 + n)) ]]; }
   ends_on "$n" is_128_plus_n
 done
