@@ -61,16 +61,17 @@ struct Options {
   bool mono = false;
   bool machine = false;  // boot to the command interpreter instead of the calculator
   bool pcPointer = false;
-  bool remove = false;  // ask the resident copy that runs this command to leave memory
-  bool quick = false;   // the window opens and closes without its animation's pauses
-  bool keep = false;    // the calculator that runs once keeps its state between runs
+  bool remove = false;     // ask the resident copy that runs this command to leave memory
+  bool quick = false;      // the window opens and closes without its animation's pauses
+  bool clipboard = false;  // the Paste key also puts the value on the terminal's clipboard
+  bool keep = false;       // the calculator that runs once keeps its state between runs
   std::string lpt1;
   std::string tail;
   std::vector<std::string> command;  // after "--": a host command run under the bridge
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--quick] [--keep] [--lpt1 PATH] [--pc-pointer]\n"
+  out << "usage: tallypop [--mono] [--quick] [--clipboard] [--keep] [--lpt1 PATH] [--pc-pointer]\n"
          "       tallypop [OPTION...] --machine | EMS | DISK | DOS\n"
          "       tallypop [OPTION...] EMS | DISK | DOS -- COMMAND [ARG...]\n"
          "       tallypop --remove\n"
@@ -90,6 +91,8 @@ void PrintHelp(std::ostream& out) {
          "  --lpt1 PATH   attach the printer LPT1 to PATH (a file is appended to)\n"
          "  --pc-pointer  paint the PC's own mouse pointer too, beside the terminal's\n"
          "  --quick       open and close the window at once, without its animation\n"
+         "  --clipboard   the Paste key also puts the value on the terminal's clipboard\n"
+         "                (OSC 52; in tmux, its set-clipboard option decides)\n"
          "  --keep        the calculator that runs once starts from the state its last\n"
          "                run left (display, memory, modes, statistics, tape) and keeps\n"
          "                its own in $XDG_STATE_HOME/tallypop (~/.local/state/tallypop)\n"
@@ -135,6 +138,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.remove = true;
     } else if (arg == "--quick") {
       options.quick = true;
+    } else if (arg == "--clipboard") {
+      options.clipboard = true;
     } else if (arg == "--keep") {
       options.keep = true;
     } else if (arg == "--lpt1" && i + 1 < argc) {
@@ -404,10 +409,14 @@ int RunCalculator(const Options& options) {
       // A resident start names the hot key: whether Ctrl+Space stands in for it
       // depends on the terminal's answer, which comes at once from a local terminal.
       if (resident) terminal.settleKeyboard(std::chrono::milliseconds(250));
+      if (options.clipboard)
+        machine.pastes().watchClipboard(
+            [&terminal](std::string_view text) { terminal.copyToClipboard(text); });
       // An ending signal stops the machine like a lost terminal, so that it ends
       // through what follows: swap files, the bridged child and the socket go too.
       console::signals::SetOrderlyEnding(true);
       result = machine.run();
+      machine.pastes().watchClipboard(nullptr);
       // A TALLYPOP still asleep when the machine ends leaves no swap files behind.
       if (resident || bridged || options.machine) kernel::DeleteSleepingSwapFiles(machine);
       endedBy = terminal.endingSignal();

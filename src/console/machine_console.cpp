@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/clipboard.h"
 #include "console/terminal_signals.h"
 
 namespace console {
@@ -37,6 +38,10 @@ void MachineConsole::fitToTerminal() {
 void MachineConsole::draw() {
   const RowSet rows = watch_.refresh(machine_.memory(), screen_);
   renderer_.render(screen_, rows);
+}
+
+void MachineConsole::copyToClipboard(std::string_view text) {
+  if (!gone_) session_.write(ClipboardSequence(text));
 }
 
 void MachineConsole::present() {

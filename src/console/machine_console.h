@@ -47,6 +47,8 @@ class MachineConsole : public pc::HostEvents {
   void present() override;
   // Draws the machine's screen now (only the cells that changed).
   void draw();
+  // Puts `text` on the terminal's clipboard (OSC 52).
+  void copyToClipboard(std::string_view text);
   // The terminal hung up or reached the end of its input.
   bool terminalGone() const { return gone_; }
   // The signal that asked the program to end (the machine is then stopped), or 0;

@@ -161,6 +161,7 @@ void Tallypop::ReturnToHost() {
 void Tallypop::PasteToHost() {
   const engine::CalcState& s = state_.calc;
   if (s.PasteText.empty()) return;
+  machine_.pastes().copy(s.HostPasteText.view());
   int16_t status = 0;
   kernel_.HandPaste(s.HostPasteText.view(), status);
   if (status != kernel::STATUS_OK) devices_.tone().StuffKeys(s.PasteText.view());

@@ -7,6 +7,7 @@
 // receives a paste as keys in the BIOS keyboard buffer, as a PC program would.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,8 +32,17 @@ class PasteChannel {
   // The pastes waiting for `psp`, oldest first; none wait afterwards.
   std::vector<std::string> take(uint16_t psp);
 
+  // The host's clipboard: the whole text of every paste, whichever program takes
+  // it and however, goes to the watcher the host set (none: it goes nowhere).
+  using ClipboardWatcher = std::function<void(std::string_view)>;
+  void watchClipboard(ClipboardWatcher watcher) { clipboard_ = std::move(watcher); }
+  void copy(std::string_view text) const {
+    if (clipboard_) clipboard_(text);
+  }
+
  private:
   std::map<uint16_t, std::vector<std::string>> waiting_;
+  ClipboardWatcher clipboard_;
 };
 
 }  // namespace pc

@@ -326,5 +326,12 @@ TEST(MachineConsole, APollingProgramThatDrawsOnTicksIsShownWithinATick) {
   }
 }
 
+TEST(MachineConsole, ACopyReachesTheTerminalsClipboard) {
+  Bridge b;
+  b.pty.output();
+  b.console->copyToClipboard("1.5E+20");
+  EXPECT_EQ(b.pty.output(), "\x1b]52;c;MS41RSsyMA==\a");
+}
+
 }  // namespace
 }  // namespace console

@@ -2,7 +2,8 @@
 # runs inside the outer test server's pane, which stands for the user's terminal.
 # Source it after e2e/common.bash, then start_popup_tmux [TALLYPOP-TMUX-ARGS...]:
 # prefix + C runs tallypop-tmux with those arguments over the pane $target (a cat),
-# with the calculator's kept state in $WORK/state.
+# with the calculator's kept state in $WORK/state. $POPUP_TMUX_CONF holds more lines
+# of the inner server's configuration.
 
 POPUP=$(dirname "$BIN")/tallypop-tmux
 [[ -x $POPUP ]] || fail "no tallypop-tmux beside $BIN"
@@ -24,6 +25,7 @@ start_popup_tmux() {
 set -g mouse on
 set -g default-shell /bin/sh
 bind-key C run-shell -b "$POPUP $*"
+${POPUP_TMUX_CONF:-}
 CONF
   cd "$WORK" || fail "no scratch folder"
   export -n TMUX
