@@ -71,7 +71,8 @@ struct Options {
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: tallypop [--mono] [--quick] [--clipboard] [--keep] [--lpt1 PATH] [--pc-pointer]\n"
+  out << "usage: tallypop [--mono] [--quick] [--clipboard] [--lpt1 PATH] [--pc-pointer]\n"
+         "       tallypop [OPTION...] --keep\n"
          "       tallypop [OPTION...] --machine | EMS | DISK | DOS\n"
          "       tallypop [OPTION...] EMS | DISK | DOS -- COMMAND [ARG...]\n"
          "       tallypop --remove\n"
