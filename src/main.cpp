@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/host_program.h"
+#include "bridge/resident_client.h"
+#include "bridge/resident_socket.h"
 #include "console/color_mode.h"
-#include "console/host_program.h"
 #include "console/input_delivery.h"
 #include "console/machine_console.h"
-#include "console/resident_client.h"
-#include "console/resident_socket.h"
 #include "console/screen_snapshot.h"
 #include "console/terminal_session.h"
 #include "console/terminal_signals.h"
@@ -35,6 +35,7 @@
 #include "lifecycle/tallypop.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
+#include "pc/bios/text_page.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
@@ -193,9 +194,7 @@ bool WritePasted(const std::string& pasted) {
 
 // The lines the program left on the machine's screen, for standard error.
 std::string ScreenText(pc::Machine& machine) {
-  console::TextScreen screen;
-  console::SnapshotScreen(machine.memory(), screen);
-  return console::ScreenText(screen);
+  return pc::ActivePageText(machine.memory());
 }
 
 // What the paste key handed the host: the whole value, as host programs read it.
@@ -207,21 +206,21 @@ std::string PastedText(pc::Machine& machine) {
 
 // The address of the resident machine whose command this process runs in, or empty.
 std::string ResidentAddress() {
-  const char* address = std::getenv(std::string(console::RESIDENT_SOCKET_ENV).c_str());
+  const char* address = std::getenv(std::string(bridge::RESIDENT_SOCKET_ENV).c_str());
   return address ? address : "";
 }
 
 // What a client says when the resident machine did not answer: nothing was
 // done (the request was not taken), or a taken request did not finish.
-int NoAnswer(const console::ResidentReply& reply) {
-  if (reply.kind == console::ResidentReply::Kind::NOT_TAKEN)
+int NoAnswer(const bridge::ResidentReply& reply) {
+  if (reply.kind == bridge::ResidentReply::Kind::NOT_TAKEN)
     std::cerr << "tallypop: the resident TALLYPOP did not answer within "
-              << console::REQUEST_WAIT_MS / 1000
+              << bridge::REQUEST_WAIT_MS / 1000
               << " seconds (its calculator is open, or its machine is stopped); nothing was "
                  "done\n";
   else
     std::cerr << "tallypop: the resident TALLYPOP took the request but did not finish it within "
-              << console::ANSWER_WAIT_MS / 1000 << " seconds\n";
+              << bridge::ANSWER_WAIT_MS / 1000 << " seconds\n";
   return EXIT_START_FAILURE;
 }
 
@@ -238,24 +237,23 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 std::optional<int> InstalledInResidentMachine(const std::string& option, bool withCommand) {
   const std::string address = ResidentAddress();
   if (address.empty()) return std::nullopt;
-  const console::ResidentRequest request =
-      withCommand
-          ? console::ResidentRequest{std::string(console::ASK_PRESENT), {}, std::nullopt}
-          : console::ResidentRequest{std::string(console::ASK_INSTALL), option, std::nullopt};
-  const console::ResidentReply reply = console::AskResident(address, request);
-  using Kind = console::ResidentReply::Kind;
+  const bridge::ResidentRequest request =
+      withCommand ? bridge::ResidentRequest{std::string(bridge::ASK_PRESENT), {}, std::nullopt}
+                  : bridge::ResidentRequest{std::string(bridge::ASK_INSTALL), option, std::nullopt};
+  const bridge::ResidentReply reply = bridge::AskResident(address, request);
+  using Kind = bridge::ResidentReply::Kind;
   if (reply.kind == Kind::NO_SERVICE) return std::nullopt;
   if (reply.kind != Kind::ANSWERED) return NoAnswer(reply);
   const std::string word = reply.word();
-  if (withCommand && word == console::ANSWER_ABSENT) return std::nullopt;
-  if (word == console::ANSWER_LOADED) {
+  if (withCommand && word == bridge::ANSWER_ABSENT) return std::nullopt;
+  if (word == bridge::ANSWER_LOADED) {
     PrintLines(std::cout, reply.lines);
     return 0;
   }
-  if (word == console::ANSWER_INSTALLED)
+  if (word == bridge::ANSWER_INSTALLED)
     std::cerr << lifecycle::PROGRAM_NAME << " Already Installed in Memory.\n"
               << lifecycle::AWAKEN_HINT << "\n";
-  else if (word == console::ANSWER_FAILED)
+  else if (word == bridge::ANSWER_FAILED)
     PrintLines(std::cerr, reply.lines);
   else
     std::cerr << "tallypop: the resident TALLYPOP did not understand the request\n";
@@ -269,20 +267,20 @@ int RemoveResident() {
     std::cerr << "tallypop: --remove works inside a command that a resident TALLYPOP runs\n";
     return EXIT_START_FAILURE;
   }
-  const console::ResidentReply reply =
-      console::AskResident(address, {std::string(console::ASK_REMOVE), {}, std::nullopt});
-  using Kind = console::ResidentReply::Kind;
+  const bridge::ResidentReply reply =
+      bridge::AskResident(address, {std::string(bridge::ASK_REMOVE), {}, std::nullopt});
+  using Kind = bridge::ResidentReply::Kind;
   if (reply.kind == Kind::NO_SERVICE) {
     std::cerr << "tallypop: no resident TALLYPOP answers at " << address << "\n";
     return EXIT_START_FAILURE;
   }
   if (reply.kind != Kind::ANSWERED) return NoAnswer(reply);
   const std::string word = reply.word();
-  if (word == console::ANSWER_REMOVED) {
+  if (word == bridge::ANSWER_REMOVED) {
     std::cout << lifecycle::PROGRAM_NAME << " removed from memory.\n";
     return 0;
   }
-  if (word == console::ANSWER_ABSENT)
+  if (word == bridge::ANSWER_ABSENT)
     std::cerr << "tallypop: TALLYPOP is not resident\n";
   else
     std::cerr << "tallypop: TALLYPOP did not leave memory\n";
@@ -348,19 +346,19 @@ int RunCalculator(const Options& options) {
   // A resident machine serves the processes its commands start. Without its
   // socket a second copy started there would boot a machine of its own, and
   // --remove would not work: it does not start.
-  std::optional<console::ResidentSocket> service;
+  std::optional<bridge::ResidentSocket> service;
   std::vector<std::string> commandEnv;
   if (resident) {
     try {
       service.emplace(std::getenv("XDG_RUNTIME_DIR"));
-      commandEnv.push_back(std::string(console::RESIDENT_SOCKET_ENV) + "=" + service->path());
+      commandEnv.push_back(std::string(bridge::RESIDENT_SOCKET_ENV) + "=" + service->path());
     } catch (const std::runtime_error& error) {
       std::cerr << "tallypop: " << error.what()
                 << "\ntallypop: a resident TALLYPOP needs its socket; it was not started\n";
       return EXIT_START_FAILURE;
     }
   }
-  console::ResidentSocket* serving = service ? &*service : nullptr;
+  bridge::ResidentSocket* serving = service ? &*service : nullptr;
   StateKeeping keeping;
   if (options.keep) LoadKeptState(keeping);
   lifecycle::ProgramSettings settings;
@@ -370,16 +368,16 @@ int RunCalculator(const Options& options) {
   pc::Machine& machine = ownMachine.emplace(config);
   lifecycle::RegisterTallypop(machine, settings);
   shell::RegisterMachinePrograms(machine);
-  console::RegisterHostProgram(machine, commandEnv, serving);
+  bridge::RegisterHostProgram(machine, commandEnv, serving);
   if (bridged) {
-    console::HostCommand command;
+    bridge::HostCommand command;
     command.argv = options.command;
     command.env = commandEnv;
     command.resident = serving;
     command.firstProgram = std::string(lifecycle::PROGRAM_NAME);
     command.firstTail = " " + option;
     machine.dos().registerProgram(std::string(BRIDGED_COMMAND), [command](pc::Process& process) {
-      return console::RunHostCommand(process, command);
+      return bridge::RunHostCommand(process, command);
     });
     machine.dos().boot(std::string(BRIDGED_COMMAND));
   } else if (resident)

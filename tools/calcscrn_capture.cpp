@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "pc/code_page_437.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      std::cout << Sgr(screen[row][col].attr, mono) << console::Cp437ToUtf8(screen[row][col].ch);
+      std::cout << Sgr(screen[row][col].attr, mono) << pc::Cp437ToUtf8(screen[row][col].ch);
     }
     std::cout << "\x1b[0m\n";
   }

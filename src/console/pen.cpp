@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "console/pc_palette.h"
+#include "pc/pc_palette.h"
 
 namespace console {
 namespace {
@@ -71,7 +71,7 @@ void AddColour(Params& out, int colour, bool background, ColorMode mode) {
   }
   switch (mode) {
     case ColorMode::TRUECOLOR: {
-      Rgb rgb = PcColorRgb(colour);
+      pc::Rgb rgb = pc::PcColorRgb(colour);
       out.append(background ? "48;2;" : "38;2;");
       out.addNumber(rgb.r);
       out.append(";");
@@ -82,10 +82,10 @@ void AddColour(Params& out, int colour, bool background, ColorMode mode) {
     }
     case ColorMode::COLOR256:
       out.append(background ? "48;5;" : "38;5;");
-      out.addNumber(PcColorTo256(colour));
+      out.addNumber(pc::PcColorTo256(colour));
       break;
     default: {
-      int ansi = PcColorToAnsi16(colour);
+      int ansi = pc::PcColorToAnsi16(colour);
       int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8);
       out.addNumber(base + ansi);
       break;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "pc/code_page_437.h"
 
 namespace console {
 namespace {
@@ -157,7 +157,7 @@ void Renderer::putGlyph(const Cell& cell) {
     AppendPenChange(out_, pen_, pen, mode_);
     pen_ = pen;
   }
-  out_ += pen.invisible ? std::string_view(" ") : Cp437ToUtf8(cell.ch);
+  out_ += pen.invisible ? std::string_view(" ") : pc::Cp437ToUtf8(cell.ch);
   // Writing the last column leaves the terminal in its pending-wrap state.
   if (++curCol_ >= termCols_) curRow_ = curCol_ = -1;
 }
@@ -192,7 +192,7 @@ bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCo
     const Cell& cell = screen.at(screenRow, c);
     const Pen& pen = pens_[cell.attr];
     if (pen != pen_) return false;
-    bytes += pen.invisible ? 1 : static_cast<int>(Cp437ToUtf8(cell.ch).size());
+    bytes += pen.invisible ? 1 : static_cast<int>(pc::Cp437ToUtf8(cell.ch).size());
     if (bytes >= moveBytes) return false;
   }
   for (int c = fromCol; c < fromCol + gap; ++c) putGlyph(screen.at(screenRow, c));

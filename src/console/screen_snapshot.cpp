@@ -3,8 +3,6 @@
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/video.h"
 
-#include "console/cp437.h"
-
 namespace console {
 
 namespace {
@@ -14,20 +12,6 @@ constexpr pc::Far Bda(uint16_t offset) {
 }
 constexpr uint8_t HIDDEN_START_LINE = 0x20;
 }  // namespace
-
-ScreenLayout ReadScreenLayout(const pc::Memory& memory) {
-  ScreenLayout layout;
-  const uint8_t mode = memory.read8(Bda(pc::bda::VIDEO_MODE)) & 0x7F;
-  layout.text = pc::IsTextMode(mode);
-  layout.monochrome = mode == pc::MONO_MODE;
-  if (!layout.text) return layout;
-  layout.columns = memory.read16(Bda(pc::bda::VIDEO_COLUMNS));
-  layout.page = memory.read8(Bda(pc::bda::ACTIVE_PAGE)) & 7;
-  layout.base =
-      pc::Far{layout.monochrome ? pc::MONO_TEXT_SEGMENT : pc::COLOUR_TEXT_SEGMENT, 0}.linear() +
-      memory.read16(Bda(pc::bda::VIDEO_PAGE_OFFSET));
-  return layout;
-}
 
 void SnapshotRow(const pc::Memory& memory, const ScreenLayout& layout, int row,
                  TextScreen& screen) {
@@ -60,18 +44,6 @@ void SnapshotScreen(const pc::Memory& memory, TextScreen& screen) {
   const ScreenLayout layout = ReadScreenLayout(memory);
   for (int row = 0; row < SCREEN_ROWS; ++row) SnapshotRow(memory, layout, row, screen);
   SnapshotCursor(memory, layout, screen);
-}
-
-std::string ScreenText(const TextScreen& screen) {
-  std::string text;
-  for (const auto& row : screen.cells) {
-    int end = SCREEN_COLS;
-    while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-    if (end == 0) continue;
-    for (int col = 0; col < end; ++col) text += Cp437ToUtf8(row[col].ch);
-    text += '\n';
-  }
-  return text;
 }
 
 }  // namespace console

@@ -48,28 +48,8 @@ std::terminate_handler gPreviousTerminate = nullptr;
 volatile sig_atomic_t gOrderly = 0;
 volatile sig_atomic_t gEndingSignal = 0;
 constexpr unsigned ORDERLY_END_SECONDS = 3;
-// What SetEmergencyRemoval named; removed by LeaveNothingBehind.
-std::array<char, 256> gRemovePath{};
-std::array<char, 256> gRemoveDir{};
-
-// Process groups of bridged children, 0 for a free slot.
-std::array<volatile sig_atomic_t, 8> gChildGroups{};
-
 void LeaveNothingBehind() {
   pc::crash_removal::RemoveAll();
-  if (gRemovePath[0] != '\0') unlink(gRemovePath.data());
-  if (gRemoveDir[0] != '\0') rmdir(gRemoveDir.data());
-  for (const sig_atomic_t group : gChildGroups)
-    if (group > 0) kill(-pid_t(group), SIGKILL);
-}
-
-void CopyName(std::array<char, 256>& into, const char* name) {
-  // The first byte goes in last, so that a handler sees the whole name or none.
-  const size_t length = std::min(std::strlen(name), into.size() - 1);
-  into[0] = '\0';
-  if (length > 1) std::memcpy(into.data() + 1, name + 1, length - 1);
-  into[length] = '\0';
-  if (length > 0) into[0] = name[0];
 }
 
 void Post(char what) {
@@ -243,26 +223,6 @@ void SetRestoreSequence(std::string_view restoreSequence) {
 
 int PipeReadFd() {
   return gPipe[0];
-}
-
-void SetEmergencyRemoval(const char* path, const char* dir) {
-  gRemovePath[0] = '\0';
-  CopyName(gRemoveDir, dir);
-  CopyName(gRemovePath, path);
-}
-
-void KillChildGroupOnExit(int pid) {
-  for (auto& slot : gChildGroups) {
-    if (slot == 0) {
-      slot = pid;
-      return;
-    }
-  }
-}
-
-void ForgetChildGroup(int pid) {
-  for (auto& slot : gChildGroups)
-    if (slot == pid) slot = 0;
 }
 
 void SetOrderlyEnding(bool orderly) {

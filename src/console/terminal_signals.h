@@ -35,14 +35,6 @@ int PipeReadFd();
 // Writes the restore sequence and puts the saved terminal modes back. Safe in a
 // signal handler and idempotent until the session re-enters raw mode.
 void EmergencyRestore();
-// A socket (and its private directory, or "") that an ending signal or a crash
-// removes before the process goes; "" for none. Paths up to 255 bytes.
-void SetEmergencyRemoval(const char* path, const char* dir);
-// The process group of a child (its leader's pid) that an ending signal or a crash
-// kills with SIGKILL before the process goes, and its removal from that list. At
-// most 8 at once; more are not killed there.
-void KillChildGroupOnExit(int pid);
-void ForgetChildGroup(int pid);
 // While on, a signal that ends the process only asks for the end: it is recorded
 // for EndingSignal and ENDING goes into the pipe, so that the program can stop
 // and clean up as on any other end (it then exits with 128 + the signal itself).

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "pc/utf8_char.h"
+
 namespace pc {
 namespace {
 
@@ -56,6 +58,22 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
   const auto it = std::lower_bound(REVERSE.begin(), REVERSE.end(), std::pair{cp, uint8_t(0)});
   if (it == REVERSE.end() || it->first != cp) return std::nullopt;
   return it->second;
+}
+
+namespace {
+
+std::array<Utf8Char, 256> BuildUtf8Table() {
+  std::array<Utf8Char, 256> table{};
+  for (int ch = 0; ch < 256; ++ch) table[size_t(ch)] = EncodeUtf8(Cp437ToUnicode(uint8_t(ch)));
+  return table;
+}
+
+const std::array<Utf8Char, 256> UTF8_TABLE = BuildUtf8Table();
+
+}  // namespace
+
+std::string_view Cp437ToUtf8(uint8_t ch) {
+  return UTF8_TABLE[ch].view();
 }
 
 }  // namespace pc

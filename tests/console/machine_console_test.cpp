@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "pc/code_page_437.h"
 #include "console/pseudo_terminal.h"
 #include "support/test_pc.h"
 
@@ -322,7 +322,7 @@ TEST(MachineConsole, APollingProgramThatDrawsOnTicksIsShownWithinATick) {
     ASSERT_FALSE(drawn.empty());
     const uint8_t glyph = drawn.back();
     bridge.pc.runTicks(1);
-    EXPECT_NE(bridge.pty.output().find(Cp437ToUtf8(glyph)), std::string::npos) << "tick " << tick;
+    EXPECT_NE(bridge.pty.output().find(pc::Cp437ToUtf8(glyph)), std::string::npos) << "tick " << tick;
   }
 }
 

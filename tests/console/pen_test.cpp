@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/pc_palette.h"
+#include "pc/pc_palette.h"
 
 namespace console {
 namespace {
@@ -13,12 +13,12 @@ TEST(PcPalette, NearestOf256Colours) {
     int xterm;
   };
   const Case cases[] = {{0, 16}, {1, 19}, {6, 130}, {7, 248}, {8, 240}, {14, 227}, {15, 231}};
-  for (const Case& c : cases) EXPECT_EQ(PcColorTo256(c.pc), c.xterm) << c.pc;
+  for (const Case& c : cases) EXPECT_EQ(pc::PcColorTo256(c.pc), c.xterm) << c.pc;
 }
 
 TEST(PcPalette, ExactRgbOfBrownAndLightBlue) {
-  EXPECT_EQ(PcColorRgb(6), (Rgb{0xAA, 0x55, 0x00}));
-  EXPECT_EQ(PcColorRgb(9), (Rgb{0x55, 0x55, 0xFF}));
+  EXPECT_EQ(pc::PcColorRgb(6), (pc::Rgb{0xAA, 0x55, 0x00}));
+  EXPECT_EQ(pc::PcColorRgb(9), (pc::Rgb{0x55, 0x55, 0xFF}));
 }
 
 std::string Change(uint8_t attr, ColorMode mode, bool monochrome = false) {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/child_page.h"
-#include "console/child_screen.h"
+#include "bridge/child_page.h"
+#include "bridge/child_screen.h"
 #include "fuzz/fuzz_check.h"
 #include "support/test_pc.h"
 
@@ -66,11 +66,11 @@ Shown Run(support::TestPc& pc, const std::vector<uint8_t>& before,
   pc::Machine& machine = pc.m;
   pc::Memory& memory = machine.memory();
   std::memcpy(memory.view(0, MEMORY_BYTES).data(), before.data(), MEMORY_BYTES);
-  const console::PtySize size = console::ChildPage::TextSize(memory);
+  const bridge::PtySize size = bridge::ChildPage::TextSize(memory);
   Shown shown;
-  console::ChildScreen screen(size, [&](std::string_view bytes) { shown.replies += bytes; });
+  bridge::ChildScreen screen(size, [&](std::string_view bytes) { shown.replies += bytes; });
   int resizes = 0;
-  console::ChildPage page(machine, screen, [&](console::PtySize) { ++resizes; });
+  bridge::ChildPage page(machine, screen, [&](bridge::PtySize) { ++resizes; });
   pc::Task& bridge = pc.boot([&] {
     bool all = true;
     for (const std::string_view chunk : chunks) {

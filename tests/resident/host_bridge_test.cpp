@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "console/host_program.h"
-#include "console/resident_socket.h"
+#include "bridge/host_program.h"
+#include "bridge/resident_socket.h"
 #include "resident/resident_machine.h"
 #include "support/host_wait.h"
 
@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 struct HostUnderResident : ResidentMachine {
   explicit HostUnderResident(const std::string& option = "EMS") {
     setenv("SHELL", "/bin/sh", 1);
-    console::RegisterHostProgram(pc.m);
+    bridge::RegisterHostProgram(pc.m);
     Boot(option);
   }
   support::HostRun Until(const std::string& text) {
@@ -139,13 +139,13 @@ TEST(HostBridge, OutputWhileTheCalculatorIsUpWaitsAndAllOfItArrives) {
 // directory would cut the command short.
 struct HostWithService : ResidentMachine {
   support::TempDir runtime;
-  console::ResidentSocket service{runtime.path().c_str()};
+  bridge::ResidentSocket service{runtime.path().c_str()};
 
   explicit HostWithService(bool boot = true) {
     setenv("SHELL", "/bin/sh", 1);
     setenv("TP", TALLYPOP_BINARY_DIR "/tallypop", 1);
-    console::RegisterHostProgram(
-        pc.m, {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()}, &service);
+    bridge::RegisterHostProgram(
+        pc.m, {std::string(bridge::RESIDENT_SOCKET_ENV) + "=" + service.path()}, &service);
     if (boot) Boot("EMS");
   }
   support::HostRun Until(const std::string& text) {
@@ -200,14 +200,14 @@ TEST(HostBridge, ATallypopToParkInsideInstallsItInTheMachineOnceItWasRemoved) {
 // program, and TALLYPOP is started by it.
 struct CommandUnderResident : HostWithService {
   explicit CommandUnderResident(const std::string& line) : HostWithService(false) {
-    console::HostCommand command;
+    bridge::HostCommand command;
     command.argv = {"/bin/sh", "-c", line};
-    command.env = {std::string(console::RESIDENT_SOCKET_ENV) + "=" + service.path()};
+    command.env = {std::string(bridge::RESIDENT_SOCKET_ENV) + "=" + service.path()};
     command.resident = &service;
     command.firstProgram = "TALLYPOP";
     command.firstTail = " EMS";
     pc.m.dos().registerProgram("HOSTCMD", [command](pc::Process& process) {
-      return console::RunHostCommand(process, command);
+      return bridge::RunHostCommand(process, command);
     });
     pc.m.dos().boot("HOSTCMD");
   }

@@ -1,0 +1,176 @@
+#include "bridge/host_program.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "bridge/child_keys.h"
+#include "bridge/child_page.h"
+#include "bridge/child_screen.h"
+#include "bridge/pty_child.h"
+#include "bridge/resident_answers.h"
+#include "bridge/resident_socket.h"
+#include "bridge/run_program.h"
+#include "pc/bios/bios_data_area.h"
+#include "pc/dos/dos.h"
+#include "pc/regs.h"
+
+namespace bridge {
+
+namespace {
+
+// What the program keeps of its memory block; the rest is free for the programs it starts.
+constexpr uint16_t KEPT_PARAGRAPHS = 0x40;
+constexpr std::string_view CHILD_TERM = "TERM=xterm-256color";
+
+pc::Far Bda(uint16_t offset) {
+  return pc::BiosDataArea::at(offset);
+}
+
+class Bridge {
+ public:
+  Bridge(pc::Process& process, const HostCommand& command)
+      : process_(process),
+        resident_(command.resident),
+        machine_(*process.machine),
+        child_(command.argv, ChildPage::TextSize(machine_.memory()), command.env),
+        screen_(ChildPage::TextSize(machine_.memory()),
+                [this](std::string_view bytes) { child_.write(bytes); }),
+        page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
+    machine_.host().watchFd(child_.fd(), machine_.tasks().currentTask());
+    if (resident_) machine_.host().watchFd(resident_->fd(), machine_.tasks().currentTask());
+    machine_.pastes().accept(process_.psp);
+  }
+  ~Bridge() {
+    machine_.pastes().refuse(process_.psp);
+    machine_.host().unwatchFd(child_.fd());
+    if (resident_) machine_.host().unwatchFd(resident_->fd());
+  }
+
+  int run() {
+    bool open = true;
+    bool all = true;
+    std::string bytes;
+    for (;;) {
+      bytes.clear();
+      open = child_.read(bytes, BRIDGE_READ_BYTES);
+      if (!bytes.empty()) screen_.feed(bytes);
+      page_.show(all);
+      all = false;
+      if (!open || child_.ended()) break;
+      if (resident_) all = serveResident();
+      if (all) continue;
+      sendKeys();
+      machine_.halt(pc::HaltReason::INPUT);  // the command's output, a key or a tick
+    }
+    // What the command wrote before it ended is shown too.
+    for (bool more = open; more;) {
+      bytes.clear();
+      more = child_.read(bytes, BRIDGE_READ_BYTES) && !bytes.empty();
+      screen_.feed(bytes);
+    }
+    page_.show(false);
+    page_.restoreCursorShape();
+    return child_.wait();
+  }
+
+ private:
+  // Answers the processes that ask for the resident copy; true when the
+  // screen must be drawn again (a program the answer ran wrote on it).
+  bool serveResident() {
+    bool drawn = false;
+    resident_->serve([&](const ResidentRequest& request) {
+      ResidentAnswer answer = AnswerResidentRequest(process_, request);
+      drawn |= answer.screenChanged;
+      return std::move(answer.text);
+    });
+    return drawn;
+  }
+
+  // What was pasted for the command goes to it, then every key waiting in the
+  // BIOS: the paste came as the window closed, the keys mostly after it.
+  void sendKeys() {
+    for (const std::string& text : machine_.pastes().take(process_.psp)) screen_.paste(text);
+    for (;;) {
+      pc::Regs check;
+      check.setAh(0x11);
+      machine_.int86(0x16, check);
+      if (check.zero()) return;
+      // The wait for this key may have seen the text mode change: the
+      // command learns its new size before the key.
+      if (page_.followTextSize()) page_.show(true);
+      pc::Regs read;
+      read.setAh(0x10);
+      machine_.int86(0x16, read);
+      const uint8_t shifts = machine_.memory().read8(Bda(pc::bda::SHIFT_FLAGS));
+      const ChildKey key = ChildKeyForBios(read.ax, shifts);
+      if (key.kind == ChildKey::Kind::KEY) screen_.key(key.key, key.mod);
+      if (key.kind == ChildKey::Kind::CHARACTER) screen_.character(key.ch, key.mod);
+    }
+  }
+
+  pc::Process& process_;
+  ResidentSocket* resident_;
+  pc::Machine& machine_;
+  PtyChild child_;
+  ChildScreen screen_;
+  ChildPage page_;
+};
+
+void Print(pc::Machine& machine, std::string_view text) {
+  for (const char ch : text) {
+    pc::Regs r;
+    r.setAh(0x02);
+    r.setDl(uint8_t(ch));
+    machine.int86(0x21, r);
+  }
+}
+
+}  // namespace
+
+int RunHostCommand(pc::Process& process, const HostCommand& command) {
+  pc::Machine& machine = *process.machine;
+  pc::Regs keep;
+  keep.ax = 0x4A00;
+  keep.bx = KEPT_PARAGRAPHS;
+  keep.es = process.psp;
+  machine.int86(0x21, keep);
+  if (!command.firstProgram.empty() &&
+      !RunProgram(process, command.firstProgram, command.firstTail)) {
+    Print(machine, "Bad command or file name\r\n");
+    return 1;
+  }
+  // The command's terminal is the bridge's, whatever the user's is.
+  HostCommand bridged = command;
+  bridged.env.insert(bridged.env.begin(), std::string(CHILD_TERM));
+  try {
+    Bridge bridge(process, bridged);
+    return bridge.run();
+  } catch (const std::runtime_error& error) {
+    Print(machine, std::string("HOST: ") + error.what() + "\r\n");
+    return 1;
+  }
+}
+
+int HostMain(pc::Process& process, const std::vector<std::string>& env, ResidentSocket* resident) {
+  const char* shell = std::getenv("SHELL");
+  HostCommand command;
+  command.argv.push_back(shell && *shell ? shell : "/bin/sh");
+  std::string tail = process.tail;
+  while (!tail.empty() && tail.front() == ' ') tail.erase(0, 1);
+  if (!tail.empty()) {
+    command.argv.push_back("-c");
+    command.argv.push_back(tail);
+  }
+  command.env = env;
+  command.resident = resident;
+  return RunHostCommand(process, command);
+}
+
+void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env,
+                         ResidentSocket* resident) {
+  machine.dos().registerProgram("HOST", [env = std::move(env), resident](pc::Process& process) {
+    return HostMain(process, env, resident);
+  });
+}
+
+}  // namespace bridge
