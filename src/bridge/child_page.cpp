@@ -55,8 +55,14 @@ void ChildPage::show(bool all) {
   pc::Memory& memory = machine_.memory();
   if (!TextMode(memory)) return;
   if (followTextSize()) all = true;
-  screen_.copyChanged(ActivePage(memory), all);
-  const ChildCursor cursor = screen_.cursor();
+  screen_.copyChanged(ActivePage(memory), size_, all);
+  ChildCursor cursor = screen_.cursor();
+  const ChildCursor origin = screen_.mirrorOrigin(size_);
+  cursor.row -= origin.row;
+  cursor.col -= origin.col;
+  if (cursor.row < 0 || cursor.col < 0 || cursor.row >= size_.rows || cursor.col >= size_.cols) {
+    cursor = {0, 0, false};
+  }
   pc::Regs r;
   r.setAh(0x02);
   r.setBh(memory.read8(Bda(pc::bda::ACTIVE_PAGE)));
@@ -77,9 +83,19 @@ bool ChildPage::followTextSize() {
   const PtySize now = TextSize(machine_.memory());
   if (now == size_ || !TextMode(machine_.memory())) return false;
   size_ = now;
-  screen_.resize(now);
-  if (resized_) resized_(now);
+  if (!hostSize_) {
+    screen_.resize(now);
+    if (resized_) resized_(now);
+  }
   return true;
+}
+
+void ChildPage::setHostSize(PtySize size) {
+  if (hostSize_ == size) return;
+  hostSize_ = size;
+  if (screen_.size() == size) return;
+  screen_.resize(size);
+  if (resized_) resized_(size);
 }
 
 void ChildPage::setCursorShape(uint16_t shape) {

@@ -1,11 +1,14 @@
 #pragma once
-// A host program's screen shown in the machine's active text page: the rows
+// A host program's screen mirrored in the machine's active text page: the rows
 // that changed copied in, the BIOS cursor put where the program's is (hidden
-// while the program hides it), and the program's terminal kept at the size of
-// the machine's text mode.
+// while the program hides it or it lies outside the page). The program's
+// terminal has the size of the machine's text mode, or the host's own terminal
+// size once the host gives one; then the page mirrors its centre, where the
+// terminal back end shows the machine's screen.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "bridge/child_screen.h"
 #include "bridge/pty_child.h"
@@ -27,8 +30,11 @@ class ChildPage {
   // Copies what changed (everything after `all`) into the active page and
   // puts the BIOS cursor where the program's is; nothing outside a text mode.
   void show(bool all);
-  // The screen takes the machine's text size; true when it changed.
+  // The screen takes the machine's text size (or keeps the host's size while
+  // the page mirrors a larger screen); true when what the page shows changed.
   bool followTextSize();
+  // The program's terminal has the host terminal's size from now on.
+  void setHostSize(PtySize size);
   // The cursor shape the machine had when the program started, put back.
   void restoreCursorShape() { setCursorShape(shape_); }
 
@@ -39,7 +45,8 @@ class ChildPage {
   pc::Machine& machine_;
   ChildScreen& screen_;
   Resized resized_;
-  PtySize size_;
+  PtySize size_;  // the text page's
+  std::optional<PtySize> hostSize_;
   uint16_t shape_ = 0;
   bool cursorVisible_ = true;
 };

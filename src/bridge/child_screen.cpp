@@ -261,19 +261,29 @@ uint16_t ChildScreen::cellAt(int row, int col) const {
   return rows_[size_t(row)][size_t(col)];
 }
 
-void ChildScreen::copyChanged(std::span<uint8_t> page, bool all) {
-  const size_t rowBytes = size_t(size_.cols) * 2;
-  for (int row = 0; row < size_.rows; ++row) {
-    if (!all && !dirtyRows_[size_t(row)]) continue;
-    dirtyRows_[size_t(row)] = false;
+ChildCursor ChildScreen::mirrorOrigin(PtySize pageSize) const {
+  return {std::max(0, (size_.rows - pageSize.rows) / 2),
+          std::max(0, (size_.cols - pageSize.cols) / 2), true};
+}
+
+void ChildScreen::copyChanged(std::span<uint8_t> page, PtySize pageSize, bool all) {
+  const ChildCursor origin = mirrorOrigin(pageSize);
+  const size_t rowBytes = size_t(pageSize.cols) * 2;
+  const int cols = std::min(pageSize.cols, size_.cols - origin.col);
+  for (int row = 0; row < pageSize.rows; ++row) {
     if ((size_t(row) + 1) * rowBytes > page.size()) break;
+    const int from = origin.row + row;
+    const bool shown = from < size_.rows;
+    if (!all && !(shown && dirtyRows_[size_t(from)])) continue;
     uint8_t* out = page.data() + size_t(row) * rowBytes;
-    for (int col = 0; col < size_.cols; ++col) {
-      const uint16_t cell = rows_[size_t(row)][size_t(col)];
+    for (int col = 0; col < pageSize.cols; ++col) {
+      const uint16_t cell =
+          shown && col < cols ? rows_[size_t(from)][size_t(origin.col + col)] : BLANK;
       out[2 * col] = uint8_t(cell);
       out[2 * col + 1] = uint8_t(cell >> 8);
     }
   }
+  std::fill(dirtyRows_.begin(), dirtyRows_.end(), false);
 }
 
 // libvterm has left its cursor off the screen (at column -1, stepped back by a

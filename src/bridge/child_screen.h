@@ -40,9 +40,13 @@ class ChildScreen {
   void resize(PtySize size);
   PtySize size() const { return size_; }
 
-  // Writes the rows changed since the last copy (every row after `all`) into
-  // `page`: `size().cols` cells of character and attribute a row.
-  void copyChanged(std::span<uint8_t> page, bool all);
+  // Where a text page of `pageSize` lies on this screen: its centre, as the
+  // terminal back end centres the machine's screen in a larger terminal.
+  ChildCursor mirrorOrigin(PtySize pageSize) const;
+  // Mirrors the region at mirrorOrigin(pageSize) into `page` (`pageSize.cols`
+  // cells of character and attribute a row): the rows changed since the last
+  // copy, every row after `all`. Cells of the page beyond this screen are blank.
+  void copyChanged(std::span<uint8_t> page, PtySize pageSize, bool all);
   ChildCursor cursor() const;
 
   // Keys, encoded in the program's current modes (cursor keys, keypad).

@@ -68,5 +68,40 @@ TEST(ChildPage, FollowsTheTextSizeAndShowsEverythingAgain) {
   EXPECT_EQ(p.pc.text(1, 1, 3), "abc");
 }
 
+TEST(ChildPage, MirrorsTheCentreOfTheHostTerminalsSize) {
+  Page p;
+  p.page.setHostSize({40, 120});
+  ASSERT_EQ(p.resized, (std::vector<PtySize>{{40, 120}}));
+  EXPECT_EQ(p.screen.size(), (PtySize{40, 120}));
+  // The page's top-left cell is the screen's row 8, column 21 (1-based): the
+  // centre of 120 x 40, where the machine's screen is drawn in that terminal.
+  p.screen.feed("\033[1;1Htop\033[8;20H<XY\033[32;100H>end\033[8;23H");
+  p.page.show(true);
+  EXPECT_EQ(p.pc.text(1, 1, 3), "XY ");
+  EXPECT_EQ(p.pc.text(25, 78, 3), "  >");
+  EXPECT_EQ(p.pc.rowText(1).find("top"), std::string::npos);
+  EXPECT_EQ(p.pc.cursor(), std::make_pair(1, 3));
+  EXPECT_EQ(p.pc.bda().byte(pc::bda::CURSOR_START) & 0x20, 0);
+  // A cursor outside the mirrored region is hidden in the page.
+  p.screen.feed("\033[1;1H");
+  p.page.show(false);
+  EXPECT_NE(p.pc.bda().byte(pc::bda::CURSOR_START) & 0x20, 0);
+  // A change of the text size no longer resizes the host program's terminal.
+  p.pc.bda().setByte(pc::bda::VIDEO_ROWS_MINUS_1, 42);
+  p.page.show(false);
+  EXPECT_EQ(p.resized.size(), 1u);
+  EXPECT_EQ(p.screen.size(), (PtySize{40, 120}));
+}
+
+TEST(ChildPage, AScreenSmallerThanThePageLeavesTheRestBlank) {
+  Page p;
+  p.page.setHostSize({10, 30});
+  p.screen.feed("\033[10;30Hz");
+  p.page.show(true);
+  EXPECT_EQ(p.pc.cell(10, 30), (support::Cell{'z', 0x07}));
+  EXPECT_EQ(p.pc.cell(11, 1), (support::Cell{' ', 0x07}));
+  EXPECT_EQ(p.pc.cell(1, 31), (support::Cell{' ', 0x07}));
+}
+
 }  // namespace
 }  // namespace bridge
