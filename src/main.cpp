@@ -37,6 +37,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/text_page.h"
 #include "pc/dos/dos.h"
+#include "pc/host_layer.h"
 #include "pc/machine.h"
 #include "pc/machine_fault.h"
 #include "shell/command_interpreter.h"
@@ -364,16 +365,20 @@ int RunCalculator(const Options& options) {
   lifecycle::ProgramSettings settings;
   settings.quickWindow = options.quick;
   if (options.keep) settings.kept = &keeping.kept;
+  // The terminal a bridged command has whole, drawn around the machine's screen
+  // (it outlives the machine, whose programs end when it goes).
+  pc::HostLayer hostLayer;
   std::optional<pc::Machine> ownMachine;
   pc::Machine& machine = ownMachine.emplace(config);
   lifecycle::RegisterTallypop(machine, settings);
   shell::RegisterMachinePrograms(machine);
-  bridge::RegisterHostProgram(machine, commandEnv, serving);
+  bridge::RegisterHostProgram(machine, commandEnv, serving, &hostLayer);
   if (bridged) {
     bridge::HostCommand command;
     command.argv = options.command;
     command.env = commandEnv;
     command.resident = serving;
+    command.layer = &hostLayer;
     command.firstProgram = std::string(lifecycle::PROGRAM_NAME);
     command.firstTail = " " + option;
     machine.dos().registerProgram(std::string(BRIDGED_COMMAND), [command](pc::Process& process) {
@@ -400,6 +405,7 @@ int RunCalculator(const Options& options) {
     console::TerminalSession session;
     {
       console::MachineConsole terminal(machine, session, colorMode);
+      terminal.setHostLayer(&hostLayer);
       terminal.setMouseSink(
           [&](const console::MouseEvent& event) { console::MouseToMachine(machine, event); });
       // The calculator that runs once is a terminal program like any: Ctrl+C and Ctrl+Z

@@ -55,6 +55,7 @@ void ChildPage::show(bool all) {
   pc::Memory& memory = machine_.memory();
   if (!TextMode(memory)) return;
   if (followTextSize()) all = true;
+  showOnLayer(all);
   screen_.copyChanged(ActivePage(memory), size_, all);
   ChildCursor cursor = screen_.cursor();
   const ChildCursor origin = screen_.mirrorOrigin(size_);
@@ -96,6 +97,28 @@ void ChildPage::setHostSize(PtySize size) {
   if (screen_.size() == size) return;
   screen_.resize(size);
   if (resized_) resized_(size);
+}
+
+void ChildPage::showOnLayer(bool all) {
+  if (!layer_ || !hostSize_) return;
+  const PtySize size = screen_.size();
+  if (!layer_->shown() || layer_->size() != pc::HostLayer::Size{size.rows, size.cols}) {
+    layer_->show({size.rows, size.cols});
+    all = true;
+  }
+  bool changed = false;
+  for (int row = 0; row < size.rows; ++row) {
+    if (!all && !screen_.rowChanged(row)) continue;
+    for (int col = 0; col < size.cols; ++col) layer_->setCell(row, col, screen_.cellAt(row, col));
+    changed = true;
+  }
+  const ChildCursor cursor = screen_.cursor();
+  const pc::HostLayer::Cursor now{cursor.row, cursor.col, cursor.visible};
+  if (now != layer_->cursor()) {
+    layer_->setCursor(now);
+    changed = true;
+  }
+  if (changed) layer_->changed();
 }
 
 void ChildPage::setCursorShape(uint16_t shape) {

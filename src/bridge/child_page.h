@@ -12,6 +12,7 @@
 
 #include "bridge/child_screen.h"
 #include "bridge/pty_child.h"
+#include "pc/host_layer.h"
 #include "pc/machine.h"
 
 namespace bridge {
@@ -35,18 +36,23 @@ class ChildPage {
   bool followTextSize();
   // The program's terminal has the host terminal's size from now on.
   void setHostSize(PtySize size);
+  // Where the whole screen is kept, at the host size, for the terminal back
+  // end to draw around the machine's; null for nowhere.
+  void setHostLayer(pc::HostLayer* layer) { layer_ = layer; }
   // The cursor shape the machine had when the program started, put back.
   void restoreCursorShape() { setCursorShape(shape_); }
 
  private:
   pc::Regs video(pc::Regs r);
   void setCursorShape(uint16_t shape);
+  void showOnLayer(bool all);
 
   pc::Machine& machine_;
   ChildScreen& screen_;
   Resized resized_;
   PtySize size_;  // the text page's
   std::optional<PtySize> hostSize_;
+  pc::HostLayer* layer_ = nullptr;
   uint16_t shape_ = 0;
   bool cursorVisible_ = true;
 };

@@ -86,6 +86,10 @@ void ChildScreen::writeBounded(std::string_view bytes) {
 
 void ChildScreen::resize(PtySize size) {
   if (size == size_) return;
+  // Fewer rows keep the cursor's row, as a terminal does: the rows above go,
+  // and libvterm's cursor, kept on the last row, stays on the same line.
+  const int dropped = std::clamp(cursor_.row - (size.rows - 1), 0, int(rows_.size()));
+  rows_.erase(rows_.begin(), rows_.begin() + dropped);
   size_ = size;
   rows_.resize(size_t(size.rows), Row(size_t(size.cols), BLANK));
   for (Row& row : rows_) row.resize(size_t(size.cols), BLANK);

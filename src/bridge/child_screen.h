@@ -48,6 +48,8 @@ class ChildScreen {
   // copy, every row after `all`. Cells of the page beyond this screen are blank.
   void copyChanged(std::span<uint8_t> page, PtySize pageSize, bool all);
   ChildCursor cursor() const;
+  // Whether row `row` changed since the last copy.
+  bool rowChanged(int row) const { return dirtyRows_[size_t(row)]; }
 
   // Keys, encoded in the program's current modes (cursor keys, keypad).
   void key(VTermKey key, VTermModifier mod);

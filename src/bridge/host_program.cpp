@@ -1,6 +1,7 @@
 #include "bridge/host_program.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "bridge/child_keys.h"
@@ -26,21 +27,32 @@ pc::Far Bda(uint16_t offset) {
   return pc::BiosDataArea::at(offset);
 }
 
+// The terminal's size where a host layer has been told one.
+std::optional<PtySize> HostSize(const pc::HostLayer* layer) {
+  if (!layer) return std::nullopt;
+  const pc::HostLayer::Size size = layer->terminalSize();
+  if (size.rows <= 0 || size.cols <= 0) return std::nullopt;
+  return PtySize{size.rows, size.cols};
+}
+
 class Bridge {
  public:
   Bridge(pc::Process& process, const HostCommand& command)
       : process_(process),
         resident_(command.resident),
+        layer_(command.layer),
         machine_(*process.machine),
-        child_(command.argv, ChildPage::TextSize(machine_.memory()), command.env),
-        screen_(ChildPage::TextSize(machine_.memory()),
-                [this](std::string_view bytes) { child_.write(bytes); }),
+        child_(command.argv, StartSize(), command.env),
+        screen_(StartSize(), [this](std::string_view bytes) { child_.write(bytes); }),
         page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
+    page_.setHostLayer(layer_);
+    followHostSize();
     machine_.host().watchFd(child_.fd(), machine_.tasks().currentTask());
     if (resident_) machine_.host().watchFd(resident_->fd(), machine_.tasks().currentTask());
     machine_.pastes().accept(process_.psp);
   }
   ~Bridge() {
+    if (layer_) layer_->hide();
     machine_.pastes().refuse(process_.psp);
     machine_.host().unwatchFd(child_.fd());
     if (resident_) machine_.host().unwatchFd(resident_->fd());
@@ -54,6 +66,7 @@ class Bridge {
       bytes.clear();
       open = child_.read(bytes, BRIDGE_READ_BYTES);
       if (!bytes.empty()) screen_.feed(bytes);
+      all |= followHostSize();
       page_.show(all);
       all = false;
       if (!open || child_.ended()) break;
@@ -74,6 +87,20 @@ class Bridge {
   }
 
  private:
+  PtySize StartSize() const {
+    return HostSize(layer_).value_or(ChildPage::TextSize(machine_.memory()));
+  }
+
+  // The command's terminal takes the host terminal's size (a resize reaches the
+  // command as SIGWINCH); true when it changed.
+  bool followHostSize() {
+    const std::optional<PtySize> size = HostSize(layer_);
+    if (!size || *size == hostSize_) return false;
+    hostSize_ = *size;
+    page_.setHostSize(*size);
+    return true;
+  }
+
   // Answers the processes that ask for the resident copy; true when the
   // screen must be drawn again (a program the answer ran wrote on it).
   bool serveResident() {
@@ -110,6 +137,8 @@ class Bridge {
 
   pc::Process& process_;
   ResidentSocket* resident_;
+  pc::HostLayer* layer_;
+  PtySize hostSize_{0, 0};
   pc::Machine& machine_;
   PtyChild child_;
   ChildScreen screen_;
@@ -151,7 +180,8 @@ int RunHostCommand(pc::Process& process, const HostCommand& command) {
   }
 }
 
-int HostMain(pc::Process& process, const std::vector<std::string>& env, ResidentSocket* resident) {
+int HostMain(pc::Process& process, const std::vector<std::string>& env, ResidentSocket* resident,
+             pc::HostLayer* layer) {
   const char* shell = std::getenv("SHELL");
   HostCommand command;
   command.argv.push_back(shell && *shell ? shell : "/bin/sh");
@@ -163,14 +193,16 @@ int HostMain(pc::Process& process, const std::vector<std::string>& env, Resident
   }
   command.env = env;
   command.resident = resident;
+  command.layer = layer;
   return RunHostCommand(process, command);
 }
 
 void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env,
-                         ResidentSocket* resident) {
-  machine.dos().registerProgram("HOST", [env = std::move(env), resident](pc::Process& process) {
-    return HostMain(process, env, resident);
-  });
+                         ResidentSocket* resident, pc::HostLayer* layer) {
+  machine.dos().registerProgram("HOST",
+                                [env = std::move(env), resident, layer](pc::Process& process) {
+                                  return HostMain(process, env, resident, layer);
+                                });
 }
 
 }  // namespace bridge

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/dos/process.h"
+#include "pc/host_layer.h"
 #include "pc/machine.h"
 
 namespace bridge {
@@ -31,6 +32,9 @@ struct HostCommand {
   std::string firstTail;
   // The resident machine's service, answered while the command runs; null for none.
   ResidentSocket* resident = nullptr;
+  // The terminal the command has whole, at its size, with the machine's page
+  // mirroring its centre; null (or no size told yet) for the text page's size.
+  pc::HostLayer* layer = nullptr;
 };
 
 int RunHostCommand(pc::Process& process, const HostCommand& command);
@@ -38,11 +42,11 @@ int RunHostCommand(pc::Process& process, const HostCommand& command);
 // HOST [command line]: the user's $SHELL (else /bin/sh), or that shell
 // running the command line given.
 int HostMain(pc::Process& process, const std::vector<std::string>& env,
-             ResidentSocket* resident = nullptr);
+             ResidentSocket* resident = nullptr, pc::HostLayer* layer = nullptr);
 
 // Registers HOST with the machine's DOS; `env` goes to every command it starts,
 // and `resident` (if any) is answered while it runs.
 void RegisterHostProgram(pc::Machine& machine, std::vector<std::string> env = {},
-                         ResidentSocket* resident = nullptr);
+                         ResidentSocket* resident = nullptr, pc::HostLayer* layer = nullptr);
 
 }  // namespace bridge

@@ -33,11 +33,17 @@ void MachineConsole::fitToTerminal() {
   const WindowSize size = session_.windowSize();
   renderer_.resize(size.rows, size.cols);
   decoder_.setOrigin(renderer_.origin());
+  if (layer_) layer_->setTerminalSize({size.rows, size.cols});
+}
+
+void MachineConsole::setHostLayer(pc::HostLayer* layer) {
+  layer_ = layer;
+  fitToTerminal();
 }
 
 void MachineConsole::draw() {
   const RowSet rows = watch_.refresh(machine_.memory(), screen_);
-  renderer_.render(screen_, rows);
+  renderer_.render(screen_, rows, layer_);
 }
 
 void MachineConsole::copyToClipboard(std::string_view text) {

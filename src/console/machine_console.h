@@ -22,6 +22,7 @@
 #include "console/terminal_session.h"
 #include "console/text_screen.h"
 #include "pc/host_events.h"
+#include "pc/host_layer.h"
 #include "pc/machine.h"
 
 namespace console {
@@ -32,6 +33,9 @@ class MachineConsole : public pc::HostEvents {
   ~MachineConsole() override;
 
   void setMouseSink(MouseSink sink) { mouseSink_ = std::move(sink); }
+  // A host program's screen drawn around the machine's (a bridged command's);
+  // it is told the terminal's size. Null for none.
+  void setHostLayer(pc::HostLayer* layer);
   // The machine runs as a terminal program of its own (a calculator that runs once):
   // Ctrl+C ends it as an interrupt signal would and Ctrl+Z suspends it, where a
   // shell can continue it. Off, both are keys of the machine (DOS's own meanings).
@@ -70,6 +74,7 @@ class MachineConsole : public pc::HostEvents {
   Bell bell_;
   ScreenWatch watch_;
   TextScreen screen_{};
+  pc::HostLayer* layer_ = nullptr;
   MouseSink mouseSink_;
   JobKeyWatch jobKeys_;
   bool jobControl_ = false;

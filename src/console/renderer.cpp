@@ -79,6 +79,14 @@ void Renderer::render(const TextScreen& screen) {
 }
 
 void Renderer::render(const TextScreen& screen, const RowSet& rows) {
+  render(screen, rows, nullptr);
+}
+
+void Renderer::render(const TextScreen& screen, const RowSet& rows, const pc::HostLayer* host) {
+  if (host && (!host->shown() || host->size() != pc::HostLayer::Size{termRows_, termCols_}))
+    host = nullptr;
+  // The margins a host layer filled are cleared by a full frame once it is gone.
+  if (!host && hostDrawn_) lastValid_ = false;
   if (!fits()) {
     renderTooSmall();
     return;
@@ -115,7 +123,13 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows) {
     }
     last_.cells[r] = screen.cells[r];
   }
-  placeCursor(screen.cursor, screen.monochrome);
+  hostDrawn_ = host != nullptr;
+  if (host)
+    renderHost(*host, full || everyRow);
+  else
+    lastHost_.clear();  // drawn again in full when a layer comes back
+  if (!host || !placeHostCursor(*host, screen.cursor))
+    placeCursor(screen.cursor, screen.monochrome);
   last_.cursor = screen.cursor;
   last_.monochrome = screen.monochrome;
   lastValid_ = true;
@@ -163,10 +177,17 @@ void Renderer::putGlyph(const Cell& cell) {
 }
 
 void Renderer::moveTo(const TextScreen& screen, int termRow, int termCol) {
+  if (curRow_ == termRow && curCol_ >= 0 && termCol > curCol_ && curCol_ >= origin_.col) {
+    const int gap = termCol - curCol_;
+    if (tryRewriteGap(screen, termRow - origin_.row, curCol_ - origin_.col, gap)) return;
+  }
+  moveCursor(termRow, termCol);
+}
+
+void Renderer::moveCursor(int termRow, int termCol) {
   if (curRow_ == termRow && curCol_ == termCol) return;
   if (curRow_ == termRow && curCol_ >= 0 && termCol > curCol_) {
-    int gap = termCol - curCol_;
-    if (tryRewriteGap(screen, termRow - origin_.row, curCol_ - origin_.col, gap)) return;
+    const int gap = termCol - curCol_;
     out_ += "\x1b[";
     if (gap > 1) AppendNumber(out_, gap);
     out_ += 'C';
@@ -196,6 +217,38 @@ bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCo
     if (bytes >= moveBytes) return false;
   }
   for (int c = fromCol; c < fromCol + gap; ++c) putGlyph(screen.at(screenRow, c));
+  return true;
+}
+
+void Renderer::renderHost(const pc::HostLayer& host, bool all) {
+  const size_t cells = size_t(termRows_) * size_t(termCols_);
+  if (lastHost_.size() != cells) {
+    lastHost_.assign(cells, 0);
+    all = true;
+  }
+  if (!all && host.version() == hostVersion_) return;
+  hostVersion_ = host.version();
+  for (int row = 0; row < termRows_; ++row) {
+    for (int col = 0; col < termCols_; ++col) {
+      if (inScreen(row, col)) continue;
+      const uint16_t cell = host.cell(row, col);
+      uint16_t& last = lastHost_[size_t(row) * size_t(termCols_) + size_t(col)];
+      if (!all && last == cell) continue;
+      last = cell;
+      moveCursor(row, col);
+      putGlyph(Cell{uint8_t(cell), uint8_t(cell >> 8)});
+    }
+  }
+}
+
+// The host program's cursor, where it lies outside the machine's screen and
+// the machine's own is hidden; false when the machine's cursor is placed instead.
+bool Renderer::placeHostCursor(const pc::HostLayer& host, const CursorState& machine) {
+  const pc::HostLayer::Cursor cursor = host.cursor();
+  const bool hidden = (machine.startLine & CURSOR_HIDDEN_BIT) != 0;
+  if (!hidden || !cursor.visible || inScreen(cursor.row, cursor.col)) return false;
+  moveCursor(cursor.row, cursor.col);
+  setVisibility(CursorVisibility::SHOWN);
   return true;
 }
 

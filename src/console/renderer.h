@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/color_mode.h"
 #include "console/pen.h"
 #include "console/screen_origin.h"
 #include "console/text_screen.h"
+#include "pc/host_layer.h"
 
 namespace console {
 
@@ -33,6 +35,10 @@ class Renderer {
   // The same, when only `rows` may differ from the last frame (a full frame, after
   // a resize or invalidate, draws every row all the same).
   void render(const TextScreen& screen, const RowSet& rows);
+  // The same, with a host program's screen at the terminal's size around it (a
+  // bridged command's): its cells outside the machine's screen are drawn too, and
+  // its cursor where the machine's is hidden. Null, or another size, for none.
+  void render(const TextScreen& screen, const RowSet& rows, const pc::HostLayer* host);
 
   bool fits() const { return termRows_ >= SCREEN_ROWS && termCols_ >= SCREEN_COLS; }
   ScreenOrigin origin() const { return origin_; }
@@ -43,6 +49,14 @@ class Renderer {
   void renderTooSmall();
   void writeCell(const TextScreen& screen, int row, int col);
   void moveTo(const TextScreen& screen, int termRow, int termCol);
+  void moveCursor(int termRow, int termCol);
+  // The host layer's cells outside the machine's screen that changed.
+  void renderHost(const pc::HostLayer& host, bool all);
+  bool placeHostCursor(const pc::HostLayer& host, const CursorState& machine);
+  bool inScreen(int termRow, int termCol) const {
+    return termRow >= origin_.row && termRow < origin_.row + SCREEN_ROWS &&
+           termCol >= origin_.col && termCol < origin_.col + SCREEN_COLS;
+  }
   bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
   void putGlyph(const Cell& cell);
   void placeCursor(const CursorState& cursor, bool monochrome);
@@ -67,6 +81,10 @@ class Renderer {
   int curCol_ = -1;
   CursorVisibility visibility_ = CursorVisibility::UNKNOWN;
   int cursorStyle_ = -1;  // last DECSCUSR parameter, -1 when unknown
+  // The host layer's cells as drawn last (the terminal's size), and its version.
+  std::vector<uint16_t> lastHost_;
+  uint64_t hostVersion_ = 0;
+  bool hostDrawn_ = false;
 };
 
 }  // namespace console

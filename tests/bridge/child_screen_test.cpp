@@ -42,6 +42,23 @@ TEST(ChildScreen, ScrollsTheScreenAndARegionByRows) {
   EXPECT_EQ(s.row(4), "6         ");
 }
 
+TEST(ChildScreen, FewerRowsKeepTheCursorsLineAsATerminalDoes) {
+  Screen s;
+  s.screen.feed("1\r\n2\r\n3\r\n4\r\n$ ");
+  s.screen.resize({3, 10});
+  EXPECT_EQ(s.row(0), "3         ");
+  EXPECT_EQ(s.row(2), "$         ");
+  EXPECT_EQ(s.screen.cursor().row, 2);
+  EXPECT_EQ(s.screen.cursor().col, 2);
+  s.screen.feed("x");
+  EXPECT_EQ(s.row(2), "$ x       ");
+  // More rows come below; a cursor above the new bottom keeps every row.
+  s.screen.resize({4, 10});
+  s.screen.feed("\033[H");
+  s.screen.resize({2, 10});
+  EXPECT_EQ(s.row(0), "3         ");
+}
+
 TEST(ChildScreen, TheAlternateScreenGivesTheMainOneBack) {
   Screen s;
   s.screen.feed("main\033[?1049h\033[H\033[31mfull");

@@ -17,9 +17,10 @@ namespace bridge {
 namespace {
 
 struct BridgedMachine {
-  explicit BridgedMachine(std::vector<std::string> argv) {
+  explicit BridgedMachine(std::vector<std::string> argv, pc::HostLayer* layer = nullptr) {
     HostCommand command;
     command.argv = std::move(argv);
+    command.layer = layer;
     pc.m.dos().registerProgram(
         "CMD", [command](pc::Process& process) { return RunHostCommand(process, command); });
     pc.m.dos().boot("CMD");
@@ -125,6 +126,36 @@ TEST(HostProgram, TheTerminalFollowsTheMachinesTextSize) {
   b.pc.bda().setByte(pc::bda::VIDEO_ROWS_MINUS_1, 24);
   b.pc.type("\r");
   EXPECT_TRUE(b.toEnd().exited);
+}
+
+// The text of a row of the host layer, without its trailing blanks.
+std::string LayerRow(const pc::HostLayer& layer, int row) {
+  std::string text;
+  for (int col = 0; col < layer.size().cols; ++col) text += char(uint8_t(layer.cell(row, col)));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+TEST(HostProgram, TheCommandHasTheHostTerminalsSizeAndItsResizes) {
+  pc::HostLayer layer;
+  layer.setTerminalSize({40, 120});
+  auto b = BridgedMachine({"/bin/sh", "-c",
+                           "trap 'stty size' WINCH; stty size; printf '\\033[8;21Hmirrored'; "
+                           "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done"},
+                          &layer);
+  ASSERT_TRUE(support::RunUntil(b.pc, [&] { return LayerRow(layer, 0) == "40 120"; }).done)
+      << LayerRow(layer, 0);
+  ASSERT_TRUE(b.until("mirrored").done) << b.screen();
+  // The machine's page mirrors the centre: row 8, column 21 is its top-left cell.
+  EXPECT_EQ(b.pc.text(1, 1, 8), "mirrored");
+  EXPECT_EQ(layer.size(), (pc::HostLayer::Size{40, 120}));
+  // A resize reaches the command as SIGWINCH, with the new size.
+  layer.setTerminalSize({30, 100});
+  EXPECT_TRUE(support::RunUntil(b.pc, [&] {
+                for (int row = 0; row < layer.size().rows; ++row)
+                  if (LayerRow(layer, row).find("30 100") != std::string::npos) return true;
+                return false;
+              }).done);
+  EXPECT_EQ(layer.size(), (pc::HostLayer::Size{30, 100}));
 }
 
 }  // namespace

@@ -204,6 +204,39 @@ TEST_F(RendererTest, LastColumnWriteForgetsTheCursor) {
   EXPECT_EQ(take(), "\x1b[8;80HE\x1b[9HF\x1b[1;1H");
 }
 
+TEST_F(RendererTest, AHostLayerIsDrawnAroundTheScreenAndItsCursorWhereTheMachinesIsHidden) {
+  renderer_.resize(40, 120);
+  pc::HostLayer host;
+  host.show({40, 120});
+  host.setCell(0, 0, 0x0700 | 'T');
+  host.setCell(39, 119, 0x0700 | 'B');
+  host.setCell(7, 20, 0x0700 | 'Q');  // under the machine's screen: not drawn
+  host.setCursor({0, 1, true});
+  host.changed();
+  screen_.at(0, 0).ch = 'M';
+  screen_.cursor.startLine = 0x20;  // the machine's cursor is hidden
+  renderer_.render(screen_, RowSet().set(), &host);
+  std::string bytes = take();
+  EXPECT_NE(bytes.find("\x1b[HT"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('B'), bytes.size() - 13);  // the last cell, then the cursor
+  const size_t screenStart = bytes.find("\x1b[8;21H");
+  ASSERT_NE(screenStart, std::string::npos);
+  EXPECT_EQ(bytes.find('M'), bytes.find_first_of("M ", screenStart + 7));
+  EXPECT_EQ(bytes.find('Q'), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 12), "\x1b[1;2H\x1b[?25h");
+  // Only what changed is written again; nothing when nothing did.
+  renderer_.render(screen_, RowSet(), &host);
+  EXPECT_EQ(take(), "");
+  host.setCell(39, 0, 0x0700 | 'x');
+  host.changed();
+  renderer_.render(screen_, RowSet(), &host);
+  EXPECT_EQ(take(), "\x1b[40Hx\x1b[1;2H");
+  // Once the layer is gone the terminal is cleared and the screen drawn alone.
+  host.hide();
+  renderer_.render(screen_, RowSet(), &host);
+  EXPECT_EQ(take().rfind("\x1b[0m\x1b[2J", 0), 0u);
+}
+
 TEST_F(RendererTest, CodePageGlyphsAreWrittenAsUtf8) {
   drawInitialFrame();
   screen_.at(0, 0).ch = 0x01;
