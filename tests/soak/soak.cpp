@@ -8,7 +8,9 @@
 // calculator is popped up with the hot key over the prompt and sent back to sleep,
 // pasting into the prompt, over and over; kitty is EMS on a terminal with the kitty
 // keyboard protocol, where the hot key is Right Shift + SpaceBar pressed and
-// released, and keys come as presses and releases. Throughout it checks that the program
+// released, and keys come as presses and releases. Now and then, resident, a host command floods
+// the bridge (HOST at the prompt) while the calculator pops up over it. Throughout it
+// checks that the program
 // lives (its standard error stays empty: the sanitizers halt on their first
 // report), that the screen its output draws keeps the window's picture intact and
 // holds no sequence the terminal does not know, that a computation typed in a
@@ -837,6 +839,35 @@ class Soak {
     return !ended();
   }
 
+  // A pop-up over a host command that floods the bridge: up to about a MB of
+  // output (a MB of text), read in the bridge's full-size reads on a task's stack, with the
+  // calculator woken and closed while it streams. The command's last line must
+  // arrive and the prompt come back. False once the machine ended.
+  bool popUpOverFlood() {
+    const std::string word = "FLOOD" + std::to_string(input_.uniform(0, 999999));
+    const int kib = input_.uniform(64, 768);
+    command("CLS");
+    lastInput_ = "HOST head -c " + std::to_string(kib) + "k /dev/urandom | base64 -w 76; echo " +
+                 word + "\r";
+    send(lastInput_);
+    keys_ += long(lastInput_.size());
+    // The hot key only once the command runs (keys of the line still in the BIOS
+    // buffer would be the calculator's): the bridge's screen replaces the prompt.
+    const auto flowing = [&] { return !screenHas(PROMPT) || ended(); };
+    if (!waitFor(flowing, 30000)) finding("HOST did not start the flood");
+    pause(input_.uniform(0, 500));
+    if (popUp()) {
+      if (workWindow(input_.uniform(1, 3)) == Shown::WINDOW) leave(Leave::ESC);
+    } else if (!ended()) {
+      // Taken out earlier by Rem: the flood still has to come through whole.
+      install(false);
+    }
+    if (!waitFor([&] { return hasLine(word) || ended(); }, 120000))
+      finding("the flood's last line " + word + " did not arrive");
+    waitFor([&] { return atPrompt() || ended(); }, 20000);
+    return !ended();
+  }
+
   void runResident() {
     std::filesystem::remove_all(config_.dir + "/drive");
     start({parking()});
@@ -853,6 +884,10 @@ class Soak {
       if (input_.chance(0.5)) promptCommand();
       if (input_.chance(0.15)) {
         if (!popUpOverProgram()) break;
+        continue;
+      }
+      if (input_.chance(0.05)) {
+        if (!popUpOverFlood()) break;
         continue;
       }
       if (!popUp()) {
