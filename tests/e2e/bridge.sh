@@ -5,8 +5,6 @@
 # machine ends with the command's exit status and gives the terminal back.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 
 start_program 80 25 ems -- /bin/sh -c \
   'printf "\033[32mhello from %s\033[0m\n" "$TERM"; read x; echo "got:$x"; read y; exit 5'

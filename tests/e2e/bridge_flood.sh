@@ -7,7 +7,6 @@
 source "$(dirname "$0")/common.bash"
 use_release_program
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 alive() { if program_ended; then fail "the machine ended (status $(exit_status)) during the flood"; fi; }
 pop_up_and_back() {
   tm send-keys -t e2e C-Space

@@ -6,7 +6,6 @@
 # command's exit status.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 
 start_program 80 25 ems -- /bin/sh -c \
   'printf "\033[5b"; printf "cut:\303"; sleep 0.5; printf "\251:whole\n"; echo after; read x; exit 3'

@@ -3,8 +3,6 @@
 # one paste, bracketed because the command asked for bracketed pastes.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 
 # cat -v shows the brackets around the pasted line.
 start_program 80 25 dos -- /bin/sh -c \

@@ -4,7 +4,6 @@
 # what it writes outside the machine's screen shows around it.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 pane_has() { [[ $(tm capture-pane -p -t "$1") == *"$2"* ]]; }
 
 COMMAND='trap "echo resized to \$(stty size)" WINCH; echo "size $(stty size)"

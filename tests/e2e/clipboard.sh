@@ -6,9 +6,7 @@
 # bridged host command. Without --clipboard nothing reaches the clipboard.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 hot_key() { tm send-keys -t e2e C-Space; }
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 buffer_is() { [[ $(tm show-buffer 2>/dev/null) == "$1" ]]; }
 run_again() {
   tm kill-server 2>/dev/null

@@ -100,6 +100,10 @@ window_complete() {
 }
 
 window_gone() { [[ $(screen) != *"TALLYPOP"* ]]; }
+# The screen shows the text; the calculator's keys are gone (a host screen may
+# still say TALLYPOP).
+screen_has() { [[ $(screen) == *"$1"* ]]; }
+calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 
 # A stage of the window's animation: a window whose bottom row (row 24) ends in its
 # corner before column 72, where the complete window's does. (A frame still

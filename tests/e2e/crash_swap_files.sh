@@ -7,7 +7,6 @@ use_release_program
 
 swap_files() { compgen -G "$WORK/C1[0-9][0-9]" | sort | tr '\n' ' '; }
 swap_files_made() { [[ -f $WORK/C100 && -f $WORK/C101 ]]; }
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 
 # dies_of SIGNALS...: the machine resident on disk at its prompt, the signals sent
 # at once; the program ends, the terminal restored, and no swap file is left.

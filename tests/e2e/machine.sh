@@ -4,7 +4,6 @@
 # status 0.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 # The cursor row ends with the prompt: the interpreter waits for a line.
 at_prompt() { [[ $(tm display -p -t e2e '#{cursor_x}') == 4 && $(screen) == *'C:\>' ]]; }
 enter_line() {

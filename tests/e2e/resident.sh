@@ -7,14 +7,12 @@
 # the terminal back with status 0.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 enter_line() {
   type_text "$1"
   tm send-keys -t e2e Enter
 }
 hot_key() { tm send-keys -t e2e C-Space; }
 # The window's keys are off the screen (the messages at the top name TALLYPOP too).
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 
 start_program 80 25 ems
 wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||

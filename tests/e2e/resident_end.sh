@@ -7,7 +7,6 @@ source "$(dirname "$0")/common.bash"
 
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 socket_made() { compgen -G "$XDG_RUNTIME_DIR/*.sock" >/dev/null; }
 swap_files() { compgen -G "$WORK/C1[0-9][0-9]" | sort | tr '\n' ' '; }
 swap_files_made() { [[ -f $WORK/C100 && -f $WORK/C101 ]]; }

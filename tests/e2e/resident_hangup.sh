@@ -9,7 +9,6 @@ use_release_program
 
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 socket_made() { compgen -G "$XDG_RUNTIME_DIR/*.sock" >/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # The command and its job ignore SIGHUP; the job is in the command's process group.

@@ -11,9 +11,7 @@ source "$(dirname "$0")/common.bash"
 
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 socket_made() { compgen -G "$XDG_RUNTIME_DIR/*.sock" >/dev/null; }
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 
 # ask SOCKET LINE: one request line; prints the answer's lines (TAKEN first).
 ask() {

@@ -5,7 +5,6 @@
 # the files are still held, and the calculator comes up as before.
 source "$(dirname "$0")/common.bash"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 
 # The hot key after the file was spoiled ($1 says how): the message, the prompt
 # back, TALLYPOP gone from memory and startable again, and a clean EXIT.

@@ -21,14 +21,12 @@ echo "the user's own" >"$WORK/mine"
 runuser -u "$OTHER" -- sh -c "umask 0; echo planted > '$shared/C100'; ln -s '$WORK/mine' '$shared/C101'" ||
   fail "the second user could not plant the files"
 
-screen_has() { [[ $(screen) == *"$1"* ]]; }
 E2E_CWD=$shared start_program 80 25 --quick disk
 wait_until 30 screen_has 'C:\>' || fail "no prompt"
 sleep 0.3
 tm send-keys -t e2e C-Space
 wait_until 30 window_complete || fail "no calculator"
 press_escape
-calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 wait_until 30 calculator_gone || fail "the calculator did not go back to sleep"
 
 [[ $(cat "$shared/C100") == planted ]] || fail "the planted C100 was changed"
