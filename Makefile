@@ -26,13 +26,13 @@ SOAK_MODES ?= once ems disk dos kitty
 # What running needs: the program (with its data files) and the host tools.
 PROGRAM_TARGETS = tallypop tallypop_tools
 
-.PHONY: all setup setup-run setup-test setup-bench setup-deb setup-clang build run test \
-  clang fuzz soak bench install uninstall deb format clean
+.PHONY: all setup setup-run setup-test setup-bench setup-peers setup-deb setup-clang build run \
+  test clang fuzz soak bench install uninstall deb format clean
 
 all: build
 
 setup: setup-test
-setup-run setup-test setup-bench setup-deb setup-clang:
+setup-run setup-test setup-bench setup-peers setup-deb setup-clang:
 	@./scripts/setup.sh $(@:setup-%=%)
 
 # configure FOLDER, BUILD_TYPE, OPTIONS[, ENVIRONMENT]: a build folder is configured
@@ -98,7 +98,9 @@ clang: setup-clang build-clang/configured.stamp
 build-release/configured.stamp: Makefile | setup-bench
 	@$(call configure,build-release,Release,-DTALLYPOP_TESTS=OFF -DTALLYPOP_BENCH=ON)
 
-bench: setup-bench build-release/configured.stamp
+# The key-cost benchmark measures bc and less beside TALLYPOP: installed when missing
+# and root, else named and left out.
+bench: setup-bench setup-peers build-release/configured.stamp
 	@$(call compile,build-release,build-release/ (the benchmarks))
 	@for b in build-release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 

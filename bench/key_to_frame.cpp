@@ -10,20 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator_keys.h"
 #include "pty_process.h"
 #include "sample_stats.h"
 
 namespace {
 
-// The screen's cells as the terminal counts them (from 1): the 7 key and SIN.
-constexpr std::string_view CLICK_7 = "\x1b[<0;17;17M\x1b[<0;17;17m";
-constexpr std::string_view CLICK_SIN = "\x1b[<0;17;9M\x1b[<0;17;9m";
-constexpr std::string_view CLICK_CLEAR = "\x1b[<0;35;7M\x1b[<0;35;7m";
-
-// Every key changes what the screen shows.
-constexpr std::string_view MIX[] = {
-    "1", "2",      "+", "3",    "4",      "=",     CLICK_SIN, "*",      "2",      "=",
-    "!", "\x1b[A", "5", "\x7f", "\x1b[D", CLICK_7, "-",       "\x1b[B", "\x1b[C", CLICK_CLEAR};
 constexpr size_t ROUNDS = 15;
 constexpr int MISS_MS = 1000;
 // The rest of a key's output has ended once the terminal is quiet this long.
@@ -37,11 +29,11 @@ struct KeyFigures {
 
 // One round of the mix, its figures added to `figures`.
 void TypeRound(bench::PtyProcess& program, KeyFigures& figures) {
-  constexpr double KEYS = double(std::size(MIX));
+  constexpr double KEYS = double(bench::CALCULATOR_MIX_KEYS);
   {
     const bench::CpuCounters before = program.counters();
     size_t bytes = 0;
-    for (std::string_view key : MIX) {
+    for (std::string_view key : bench::CALCULATOR_MIX) {
       std::string frame;
       const auto start = bench::Clock::now();
       program.send(key);

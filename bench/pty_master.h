@@ -81,6 +81,8 @@ class PtyMaster {
 
   // Whether the program closed its terminal.
   bool hungUp() const { return hungUp_; }
+  // The master side, for a wait on several terminals at once.
+  int fd() const { return master_; }
 
  protected:
   // Closes the terminal, as a user closing the window would.
