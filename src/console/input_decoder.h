@@ -18,7 +18,9 @@ namespace console {
 // Bytes arrive in chunks; a sequence split across chunks is finished by the next
 // chunk. A lone ESC cannot be told from the start of a sequence until the caller
 // knows that nothing follows: it calls flushPending() when no byte arrived for a
-// short while (about 30 ms). The decoder itself never waits or reads a clock.
+// short while (about 30 ms). The decoder itself never waits or reads a clock. With
+// the kitty protocol active the Esc key arrives as a report of its own (CSI 27 u),
+// decided at once; an ESC byte alone then only ever starts a report.
 //
 // Without the kitty keyboard protocol every key is one event holding its press and
 // release, with Left Shift, Left Ctrl or Left Alt made and broken around it where the

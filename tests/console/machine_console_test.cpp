@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/code_page_437.h"
 #include "console/pseudo_terminal.h"
+#include "pc/code_page_437.h"
 #include "support/test_pc.h"
 
 namespace console {
@@ -118,6 +118,38 @@ TEST(MachineConsole, LoneEscIsTheEscKeyOnceTheEscapeWaitIsOver) {
   pc::Regs regs;
   regs.ax = 0x0000;
   EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x011B);
+}
+
+// With the kitty keyboard protocol the terminal sends the Esc key as a report of its
+// own, so Esc takes effect in the wait it arrives in, however long the escape wait; an
+// ESC byte alone can then only start a report, and waits for the rest of it.
+TEST(MachineConsole, EscUnderTheKittyProtocolNeedsNoEscapeWait) {
+  const struct {
+    const char* what;
+    std::vector<std::string_view> chunks;  // each read in a wait of its own
+  } cases[] = {
+      {"the Esc key's report", {"\x1b[27u\x1b[27;1:3u"}},
+      {"a report split after its ESC", {"\x1b", "[27u\x1b[27;1:3u"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bridge bridge({.handleSignals = false}, "\x1b[?1u\x1b[?62;22c");
+    bridge.console->settleKeyboard(10s);
+    ASSERT_TRUE(bridge.session->kittyActive());
+    bridge.pty.type("\x1b[?62;22c");  // the terminal has taken the protocol up
+    bridge.wait(ARRIVAL_NS);
+    bridge.console->setEscapeWait(60s);
+    for (const std::string_view chunk : c.chunks) {
+      EXPECT_FALSE(bridge.pc.m.keyboard().hasPending()) << "before " << chunk.substr(1);
+      bridge.pty.type(chunk);
+      bridge.wait(ARRIVAL_NS);
+      bridge.wait(1 * MS);  // the machine's next tick is due
+    }
+    EXPECT_EQ(bridge.pc.m.keyboard().pendingCount(), 2u);  // 01 81: Esc made and broken
+    pc::Regs regs;
+    regs.ax = 0x0000;
+    EXPECT_EQ(bridge.pc.callInTask(0x16, regs).ax, 0x011B);
+  }
 }
 
 // The first frame does not wait for the terminal's answer to the kitty query. A
@@ -322,7 +354,8 @@ TEST(MachineConsole, APollingProgramThatDrawsOnTicksIsShownWithinATick) {
     ASSERT_FALSE(drawn.empty());
     const uint8_t glyph = drawn.back();
     bridge.pc.runTicks(1);
-    EXPECT_NE(bridge.pty.output().find(pc::Cp437ToUtf8(glyph)), std::string::npos) << "tick " << tick;
+    EXPECT_NE(bridge.pty.output().find(pc::Cp437ToUtf8(glyph)), std::string::npos)
+        << "tick " << tick;
   }
 }
 
