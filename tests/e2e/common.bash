@@ -22,6 +22,26 @@ use_release_program() {
   BIN=$(readlink -f "$release")
 }
 
+# terminal_sizes SIZE...: the script runs in a terminal of each SIZE (COLSxROWS),
+# one run per size: ctest gives the run's size in $E2E_SIZE (tests/CMakeLists.txt
+# reads this line); alone, the script takes the first. Sets TERM_COLS and TERM_ROWS.
+terminal_sizes() {
+  local size=${E2E_SIZE:-$1}
+  [[ " $* " == *" $size "* ]] ||
+    { echo "FAIL ($NAME): E2E_SIZE '$size' is none of $*" >&2; exit 1; }
+  TERM_COLS=${size%x*} TERM_ROWS=${size#*x}
+}
+
+# Where the machine's 80 x 25 screen starts in the terminal (0-based offsets): the
+# centre of a larger terminal. start_program sets them.
+ORIGIN_ROW=0 ORIGIN_COL=0
+set_origin() {
+  ORIGIN_ROW=0 ORIGIN_COL=0
+  if (($1 >= 80 && $2 >= 25)); then
+    ORIGIN_COL=$((($1 - 80) / 2)) ORIGIN_ROW=$((($2 - 25) / 2))
+  fi
+}
+
 cleanup() {
   tm kill-server 2>/dev/null
   # The server leaves its socket behind; where -L puts it.
@@ -44,6 +64,7 @@ fail() {
 start_program() {
   local cols=$1 rows=$2
   shift 2
+  set_origin "$cols" "$rows"
   cat >"$WORK/run.sh" <<'EOF'
 #!/bin/sh
 cd "$(dirname "$0")"
@@ -56,16 +77,24 @@ exec sleep 600
 EOF
   chmod +x "$WORK/run.sh"
   # A plain TERM (or $E2E_TERM) and no COLORTERM from the caller: the same colours
-  # everywhere. A server killed just before may still hold the socket for a moment.
-  local try
+  # everywhere.
+  new_session e2e "$cols" "$rows" \
+    env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
+    E2E_CWD="${E2E_CWD:-$WORK}" \
+    "$WORK/run.sh" "$BIN" "$@"
+}
+
+# new_session NAME COLS ROWS COMMAND...: a session of that size running COMMAND in
+# $WORK. A server killed just before may still hold the socket for a moment.
+new_session() {
+  local name=$1 cols=$2 rows=$3
+  shift 3
+  local try error
   for try in 1 2 3 4 5 6 7 8 9 10; do
-    tm new-session -d -s e2e -x "$cols" -y "$rows" \
-      env -u COLORTERM TERM="${E2E_TERM:-xterm-256color}" E2E_STDOUT="${E2E_STDOUT:-out}" \
-      E2E_CWD="${E2E_CWD:-$WORK}" \
-      "$WORK/run.sh" "$BIN" "$@" && return 0
+    error=$(tm new-session -d -s "$name" -x "$cols" -y "$rows" -c "$WORK" "$@" 2>&1) && return 0
     sleep 0.2
   done
-  fail "tmux would not start"
+  fail "tmux would not start $name: $error"
 }
 
 screen() { tm capture-pane -p -t e2e; }
@@ -73,10 +102,18 @@ screen() { tm capture-pane -p -t e2e; }
 # row N of the screen (counted from 1)
 screen_row() { screen | sed -n "${1}p"; }
 
+# row N of the machine's screen (counted from 1), without its trailing blanks.
+machine_row() {
+  local line
+  line=$(screen_row $(($1 + ORIGIN_ROW)))
+  line=${line:ORIGIN_COL:80}
+  printf '%s' "${line%"${line##*[! ]}"}"
+}
+
 # The display line: row 3, columns 12-36.
 display_line() {
   local line
-  line=$(screen_row 3)
+  line=$(machine_row 3)
   printf '%s' "${line:11:25}"
 }
 
@@ -110,15 +147,14 @@ calculator_gone() { [[ $(screen) != *"Float  Bin   Oct   Dec   Hex"* ]]; }
 # arriving is drawn from the top down, so it ends without the corner.)
 animation_stage() {
   local row
-  row=$(screen_row 24)
-  row=${row%"${row##*[! ]}"}
+  row=$(machine_row 24)
   [[ $row == *"╚"*"╝" && ${#row} -lt 72 ]]
 }
 
 # The newest tape line: row 7, columns 42-70.
 tape_line() {
   local line
-  line=$(screen_row 7)
+  line=$(machine_row 7)
   printf '%s' "${line:41:29}"
 }
 
@@ -132,9 +168,11 @@ exit_status() { cat "$WORK/exit"; }
 
 type_text() { tm send-keys -t e2e -l "$1"; }
 
-# click ROW COL: a left button press and release (SGR 1006 mouse report).
+# click ROW COL: a left button press and release (SGR 1006 mouse report) on the
+# machine's screen.
 click() {
-  tm send-keys -t e2e -l "$(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$2" "$1" "$2" "$1")"
+  local row=$(($1 + ORIGIN_ROW)) col=$(($2 + ORIGIN_COL))
+  tm send-keys -t e2e -l "$(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$col" "$row" "$col" "$row")"
 }
 
 press_escape() { tm send-keys -t e2e Escape; }

@@ -5,7 +5,9 @@
 # calculator up; a calculation; Paste types the value at the prompt (the fifteen
 # keys of the keyboard buffer); TPREMOVE takes TALLYPOP out of memory; EXIT gives
 # the terminal back with status 0.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 enter_line() {
   type_text "$1"
@@ -14,13 +16,13 @@ enter_line() {
 hot_key() { tm send-keys -t e2e C-Space; }
 # The window's keys are off the screen (the messages at the top name TALLYPOP too).
 
-start_program 80 25 ems
+start_program "$TERM_COLS" "$TERM_ROWS" ems
 wait_until 30 screen_has 'TALLYPOP is Loaded into Memory and is Going to Sleep.' ||
   fail "TALLYPOP did not go to sleep"
 screen_has 'Use <Right Shift> + <SpaceBar> Key Combination to Awaken.' || fail "no awaken hint"
 # tmux has no kitty keyboard protocol: the key that stands in is named below the hint.
-[[ $(screen_row 3) == 'In this terminal use <Ctrl> + <SpaceBar>.' ]] ||
-  fail "no line naming Ctrl+Space under the hint: '$(screen_row 3)'"
+[[ $(machine_row 3) == 'In this terminal use <Ctrl> + <SpaceBar>.' ]] ||
+  fail "no line naming Ctrl+Space under the hint: '$(machine_row 3)'"
 wait_until 10 screen_has 'C:\>' || fail "no prompt"
 
 enter_line 'VER'

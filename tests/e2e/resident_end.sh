@@ -3,7 +3,9 @@
 # behind: its terminal closed under it, or SIGHUP, takes the bridged command, the
 # swap files and the socket with it; SIGTERM with the window open does the same;
 # after SIGKILL the next start reuses the two swap files and ends clean.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -21,7 +23,7 @@ pop_up_and_back() {
 restart() {
   tm kill-server 2>/dev/null
   rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
-  start_program 80 25 disk "$@"
+  start_program "$TERM_COLS" "$TERM_ROWS" disk "$@"
   wait_until 10 test -s "$WORK/pid" || fail "no pid"
   wait_until 30 swap_files_made || fail "no swap files C100 and C101: $(swap_files)"
 }

@@ -4,7 +4,9 @@
 # with the terminal still there, ends the machine in order (status 129 after
 # SIGHUP) and leaves nothing: no socket, and neither the command nor its job, which
 # are killed after their grace period.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 use_release_program
 
 export XDG_RUNTIME_DIR=$WORK/run
@@ -18,7 +20,7 @@ COMMAND='trap "" HUP; sleep 1000 & echo $! > job.pid; echo $$ > child.pid; echo 
 start() {
   tm kill-server 2>/dev/null
   rm -f "$WORK"/{exit,stty,pid,child.pid,job.pid}
-  start_program 80 25 "$1" -- /bin/sh -c "$COMMAND"
+  start_program "$TERM_COLS" "$TERM_ROWS" "$1" -- /bin/sh -c "$COMMAND"
   wait_until 30 screen_has 'child-up' || fail "$1: the bridged command did not start"
   wait_until 10 socket_made || fail "$1: no socket"
   machine=$(cat "$WORK/pid") child=$(cat "$WORK/child.pid") job=$(cat "$WORK/job.pid")

@@ -7,7 +7,9 @@
 # is stopped, or its calculator is open) gives up in a few seconds, and its request
 # is not carried out later; a runtime directory others may write in is not used.
 # The socket is private and gone after the end and after a signal.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -35,7 +37,7 @@ restart() {
   rm -f "$WORK/exit" "$WORK/stty" "$WORK/pid"
 }
 
-start_program 80 25 ems -- /bin/sh -c \
+start_program "$TERM_COLS" "$TERM_ROWS" ems -- /bin/sh -c \
   '"$0" dos; echo "second:$?"; read x; "$0" --remove; echo "removed:$?"; read y; exit 3' "$BIN"
 wait_until 30 screen_has 'second:' || fail "the second copy did not end"
 screen_has 'TALLYPOP Already Installed in Memory.' || fail "no refusal: $(screen)"
@@ -56,7 +58,7 @@ check_terminal_restored
 # park typed in the command then installs it again in this machine, not in one of
 # its own, and the hot key wakes it.
 restart
-start_program 80 25 ems -- /bin/sh -c \
+start_program "$TERM_COLS" "$TERM_ROWS" ems -- /bin/sh -c \
   'echo READY; read x; "$0" ems; echo "again:$?"; read y; exit 0' "$BIN"
 wait_until 30 screen_has 'READY' || fail "the command did not start"
 sock=$(compgen -G "$XDG_RUNTIME_DIR/*.sock") || fail "no socket in XDG_RUNTIME_DIR"
@@ -82,7 +84,7 @@ wait_until 30 program_ended || fail "the machine did not end with the command"
 # Peers that send part of a line and hold on, one that sends nothing and one that
 # drips a byte every half second: the command's output goes on meanwhile.
 restart
-start_program 80 25 ems -- /bin/sh -c \
+start_program "$TERM_COLS" "$TERM_ROWS" ems -- /bin/sh -c \
   'i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo "tick:$i"; sleep 0.05; done'
 wait_until 30 screen_has 'tick:5' || fail "the command's output did not show"
 sock=$(compgen -G "$XDG_RUNTIME_DIR/*.sock") || fail "no socket in XDG_RUNTIME_DIR"
@@ -164,7 +166,7 @@ PLANT
   chmod 755 "$WORK/planting"
   restart
   real=$BIN
-  BIN=$WORK/planting XDG_RUNTIME_DIR=$shared start_program 80 25 ems -- /bin/sh -c \
+  BIN=$WORK/planting XDG_RUNTIME_DIR=$shared start_program "$TERM_COLS" "$TERM_ROWS" ems -- /bin/sh -c \
     'echo "socket:$TALLYPOP_SOCKET"; "$0" ems; echo "second:$?"; read x; exit 0' "$real"
   BIN=$real
   wait_until 30 screen_has 'second:' || fail "the command under the planted link did not run"
