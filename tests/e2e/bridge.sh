@@ -3,10 +3,12 @@
 # machine's program with TALLYPOP resident; its coloured output shows; Ctrl+Space
 # pops the calculator up over it; Paste types the value into the command; the
 # machine ends with the command's exit status and gives the terminal back.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 
-start_program 80 25 ems -- /bin/sh -c \
+start_program "$TERM_COLS" "$TERM_ROWS" ems -- /bin/sh -c \
   'printf "\033[32mhello from %s\033[0m\n" "$TERM"; read x; echo "got:$x"; read y; exit 5'
 wait_until 30 screen_has 'hello from xterm-256color' || fail "the command's output did not show"
 tm send-keys -t e2e C-Space

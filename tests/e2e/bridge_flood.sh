@@ -4,7 +4,9 @@
 # shell, the calculator popped up and put back to sleep during each; the machine
 # lives through it, the file's last line arrives, and the machine ends with the
 # shell's exit status.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 use_release_program
 
 alive() { if program_ended; then fail "the machine ended (status $(exit_status)) during the flood"; fi; }
@@ -19,7 +21,7 @@ pop_up_and_back() {
 seq -f '%09.0f' 2000000 >"$WORK/flood.txt"
 echo 'the flood ends here' >>"$WORK/flood.txt"
 
-start_program 80 25 ems -- bash --norc
+start_program "$TERM_COLS" "$TERM_ROWS" ems -- bash --norc
 wait_until 30 screen_has 'bash' || fail "no shell prompt"
 
 type_text 'timeout 8 yes; echo yes-done'

@@ -1,11 +1,13 @@
 #!/bin/bash
 # Paste into a host command under the bridge: the whole value with E for D, as
 # one paste, bracketed because the command asked for bracketed pastes.
+# In an 80 x 25 terminal and in a 120 x 40 one, the machine's screen in its centre.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 
 # cat -v shows the brackets around the pasted line.
-start_program 80 25 dos -- /bin/sh -c \
+start_program "$TERM_COLS" "$TERM_ROWS" dos -- /bin/sh -c \
   'printf "\033[?2004hREADY\n"; IFS= read -r x; printf "got:%s:\n" "$x" | cat -v; read y'
 wait_until 30 screen_has 'READY' || fail "the command's output did not show"
 tm send-keys -t e2e C-Space
