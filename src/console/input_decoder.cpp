@@ -1,6 +1,9 @@
 #include "console/input_decoder.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
 
 namespace console {
 
@@ -104,6 +107,35 @@ InputEvent Stroke(PcKey key, Modifiers modifiers) {
   return event;
 }
 
+// The stroke of a character or control key typed as one byte (with Alt: behind
+// ESC); no codes for a byte without a key.
+InputEvent TypedStroke(uint8_t byte, bool alt, bool capsLock) {
+  Modifiers modifiers{.alt = alt};
+  PcKey pcKey;
+  if (byte < 0x20 || byte == 0x7F) {
+    ControlKey control = KeyForControl(byte);
+    pcKey = control.key;
+    modifiers.ctrl = control.ctrl;
+  } else {
+    TypedKey typed = KeyForAscii(byte);
+    pcKey = typed.key;
+    modifiers.shift = typed.shifted;
+    // The PC's Caps Lock would turn the letter's case round: Shift turns it back.
+    if (!alt && IsLetter(byte) && capsLock) modifiers.shift = !modifiers.shift;
+  }
+  InputEvent event;
+  if (pcKey.valid()) AppendStroke(event, pcKey, modifiers);
+  return event;
+}
+
+// The modifier keys in the order of ModifierKey.
+constexpr PcKey MODIFIER_KEYS[] = {key::LEFT_SHIFT,  key::LEFT_CTRL,  key::LEFT_ALT,
+                                   key::RIGHT_SHIFT, key::RIGHT_CTRL, key::RIGHT_ALT};
+
+// The paste markers: CSI 200 ~ opens a paste, this closes it.
+constexpr uint32_t PASTE_START = 200;
+constexpr std::string_view PASTE_END = "\x1b[201~";
+
 }  // namespace
 
 void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
@@ -111,6 +143,10 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::step(uint8_t byte, std::vector<InputEvent>& out) {
+  if (state_ == State::PASTE) {
+    pasteByte(byte, out);
+    return;
+  }
   switch (TRANSITIONS[static_cast<int>(state_)][Classify(byte)]) {
     case Action::PLAIN_KEY:
       plainKey(byte, false, out);
@@ -216,21 +252,39 @@ void InputDecoder::plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out
                                : InputEvent::keys({0x36, 0x39, 0xB9, 0xB6}));
     return;
   }
-  Modifiers modifiers{.alt = alt};
-  PcKey pcKey;
-  if (byte < 0x20 || byte == 0x7F) {
-    ControlKey control = KeyForControl(byte);
-    pcKey = control.key;
-    modifiers.ctrl = control.ctrl;
+  InputEvent event = TypedStroke(byte, alt, lockOn_[static_cast<int>(Lock::CAPS)]);
+  if (event.codeCount > 0) out.push_back(event);
+}
+
+void InputDecoder::pasteByte(uint8_t byte, std::vector<InputEvent>& out) {
+  if (byte == PASTE_END[pasteEndSeen_]) {
+    if (++pasteEndSeen_ == PASTE_END.size()) {
+      pasteEndSeen_ = 0;
+      endPaste(out);
+      return;
+    }
   } else {
-    TypedKey typed = KeyForAscii(byte);
-    pcKey = typed.key;
-    modifiers.shift = typed.shifted;
-    // The PC's Caps Lock would turn the letter's case round: Shift turns it back.
-    if (!alt && IsLetter(byte) && lockOn_[static_cast<int>(Lock::CAPS)])
-      modifiers.shift = !modifiers.shift;
+    // What looked like the end marker was text after all; an ESC may begin it again.
+    paste_.append(PASTE_END.substr(0, pasteEndSeen_));
+    pasteEndSeen_ = byte == PASTE_END[0] ? 1 : 0;
+    if (pasteEndSeen_ == 0) paste_.push_back(char(byte));
   }
-  if (pcKey.valid()) out.push_back(Stroke(pcKey, modifiers));
+  if (paste_.size() + pasteEndSeen_ >= MAX_PASTE) endPaste(out);
+}
+
+void InputDecoder::endPaste(std::vector<InputEvent>& out) {
+  // The start of an end marker that the paste stopped in is text too.
+  paste_.append(PASTE_END.substr(0, pasteEndSeen_));
+  pasteEndSeen_ = 0;
+  state_ = State::GROUND;
+  InputEvent event = InputEvent::paste(std::exchange(paste_, {}));
+  event.capsLock = lockOn_[static_cast<int>(Lock::CAPS)];
+  for (size_t i = 0; i < held_.size(); ++i) {
+    const bool lifted =
+        static_cast<ModifierKey>(i) == ModifierKey::LEFT_SHIFT && shiftLiftedForSpace_;
+    if (held_[i] && !lifted) AppendMake(event, MODIFIER_KEYS[i]);
+  }
+  out.push_back(std::move(event));
 }
 
 void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
@@ -253,6 +307,11 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
       out.push_back(Stroke(key::TAB, {.shift = true}));
       return;
     case '~':
+      if (field(0) == PASTE_START && fieldCount_ == 1) {
+        state_ = State::PASTE;
+        pasteEndSeen_ = 0;
+        return;
+      }
       keyReport(KeyForTildeNumber(field(0)), modifiers, eventType, out);
       return;
     case 'u':
@@ -404,6 +463,7 @@ void InputDecoder::mouseReport(uint32_t button, uint32_t x, uint32_t y, bool pre
 }
 
 void InputDecoder::flushPending(std::vector<InputEvent>& out) {
+  if (state_ == State::PASTE) return;  // a paste waits for its end
   State state = state_;
   state_ = State::GROUND;
   bool bare = fieldCount_ == 0 && marker_ == 0 && !intermediate_;
@@ -416,8 +476,27 @@ void InputDecoder::flushPending(std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::endOfInput(std::vector<InputEvent>& out) {
+  if (state_ == State::PASTE) endPaste(out);
   flushPending(out);
   out.push_back(InputEvent::endOfInput());
+}
+
+std::vector<uint8_t> PasteKeyCodes(const InputEvent& paste) {
+  std::vector<uint8_t> codes;
+  const std::span<const uint8_t> held(paste.codes.data(), paste.codeCount);
+  for (const uint8_t code : held)
+    codes.push_back(code == EXTENDED_PREFIX ? code : code | BREAK_BIT);
+  bool afterCr = false;
+  for (const char c : paste.text) {
+    const auto byte = static_cast<uint8_t>(c);
+    const bool secondHalfOfCrLf = byte == '\n' && afterCr;
+    afterCr = byte == '\r';
+    if (secondHalfOfCrLf || byte == 0x00 || byte >= 0x80) continue;
+    const InputEvent stroke = TypedStroke(byte, false, paste.capsLock);
+    codes.insert(codes.end(), stroke.codes.begin(), stroke.codes.begin() + stroke.codeCount);
+  }
+  codes.insert(codes.end(), held.begin(), held.end());
+  return codes;
 }
 
 }  // namespace console

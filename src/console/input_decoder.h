@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,12 @@ namespace console {
 // while Left Shift is the only modifier held, the Space is sent with Left Shift
 // released around it (and Left Shift made again afterwards if still held).
 //
+// Text between the paste markers (ESC [ 200 ~ and ESC [ 201 ~, with the kitty
+// protocol too) becomes one PASTE event holding the bytes as the terminal sent
+// them, escape sequences included; a paste that does not end is ended after
+// MAX_PASTE bytes (what follows is read as keys again) or at the end of input.
+// While a paste comes nothing is pending: it waits for its end however long.
+//
 // The terminal's answers to our queries never become keys. An answer to the device
 // attributes request becomes an ATTRIBUTES event saying whether the kitty keyboard
 // query was answered before it; after kittyFromNextAnswer() the next such answer
@@ -46,6 +54,8 @@ namespace console {
 // bytes gets Shift the other way on letters while the PC's Caps Lock is on.
 class InputDecoder {
  public:
+  static constexpr size_t MAX_PASTE = size_t(4) << 20;
+
   void setOrigin(ScreenOrigin origin) { origin_ = origin; }
   void setKittyActive(bool active) { kittyActive_ = active; }
   bool kittyActive() const { return kittyActive_; }
@@ -58,8 +68,9 @@ class InputDecoder {
 
   void feed(std::string_view bytes, std::vector<InputEvent>& out);
 
-  // True when bytes wait for more (a lone ESC or an unfinished sequence).
-  bool hasPending() const { return state_ != State::GROUND; }
+  // True when bytes wait for more (a lone ESC or an unfinished sequence); a paste
+  // being collected does not count, as no pause decides it.
+  bool hasPending() const { return state_ != State::GROUND && state_ != State::PASTE; }
 
   // Decides what is waiting as if no more bytes follow: a lone ESC is the Esc key,
   // "ESC [" and "ESC O" are Alt+[ and Alt+O, anything else unfinished is dropped.
@@ -69,7 +80,7 @@ class InputDecoder {
   void endOfInput(std::vector<InputEvent>& out);
 
  private:
-  enum class State : uint8_t { GROUND, ESCAPE, CSI, SS3, X10_MOUSE, UTF8, COUNT };
+  enum class State : uint8_t { GROUND, ESCAPE, CSI, SS3, X10_MOUSE, UTF8, PASTE, COUNT };
   static constexpr int MAX_FIELDS = 8;
   static constexpr int MAX_SUBFIELDS = 4;
   static constexpr int MAX_SEQUENCE = 64;
@@ -78,6 +89,8 @@ class InputDecoder {
   void startSequence(State state);
   void collectParameter(uint8_t byte);
   void plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out);
+  void pasteByte(uint8_t byte, std::vector<InputEvent>& out);
+  void endPaste(std::vector<InputEvent>& out);
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
   void answer(uint8_t final, std::vector<InputEvent>& out);
@@ -117,6 +130,16 @@ class InputDecoder {
   std::array<bool, 2> lockOn_{};
   std::array<bool, 2> lockHeld_{};
   MouseButtons buttons_{};
+
+  // The paste being collected, and how much of its end marker the last bytes were.
+  std::string paste_;
+  size_t pasteEndSeen_ = 0;
 };
+
+// The scan codes that type a paste on the PC's keyboard, each byte as the decoder
+// reads it typed (a line end, CR, LF or CR LF, is one Enter), with the modifier
+// keys held at the paste released around it so that they change no character;
+// NUL and characters beyond ASCII have no key and are left out.
+std::vector<uint8_t> PasteKeyCodes(const InputEvent& paste);
 
 }  // namespace console

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "console/input_decoder.h"
+#include "pc/dos/dos.h"
 #include "pc/mouse.h"
 
 namespace console {
@@ -49,6 +51,12 @@ bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
       mouseSink(report);
       return true;
     }
+    case InputEvent::Kind::PASTE:
+      if (!visible) return true;
+      // The foreground program is the one DOS runs now: the pop-up's own while it is up.
+      if (machine.pastes().offer(machine.dos().currentPsp(), event.text)) return true;
+      machine.keyboard().queue(PasteKeyCodes(event));
+      return true;
     case InputEvent::Kind::END_OF_INPUT:
       return false;
     case InputEvent::Kind::ATTRIBUTES:  // the terminal's own business

@@ -1,9 +1,12 @@
 #pragma once
 // Decoded terminal input handed to the machine, as the terminal back end does it:
 // keys into the keyboard controller, mouse reports to a sink (the mouse driver).
+// A paste goes whole to the foreground program when it takes pastes so (the
+// machine's paste channel: a bridged host command), else it is typed into the
+// keyboard controller, which paces it into the BIOS buffer without losing a key.
 // While the machine's screen cannot be seen (the terminal is too small), no key is
-// pressed and no mouse button either: nothing acts unseen (the console's Ctrl+C is
-// the way out).
+// pressed, no mouse button either and no paste is taken: nothing acts unseen (the
+// console's Ctrl+C is the way out).
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace console {
 
@@ -24,11 +26,12 @@ struct MouseEvent {
 };
 
 // What the terminal said, in the machine's terms: scan codes for the keyboard
-// controller, a report for the mouse driver, the end of input, or the terminal's
+// controller, a report for the mouse driver, the end of input, the terminal's
 // answer to the device attributes request (with whether it answered the kitty
-// keyboard query before it).
+// keyboard query before it), or a paste: the text between the terminal's paste
+// markers, as it sent it.
 struct InputEvent {
-  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT, ATTRIBUTES };
+  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT, ATTRIBUTES, PASTE };
   static constexpr int MAX_CODES = 24;
 
   Kind kind = Kind::KEYS;
@@ -36,6 +39,10 @@ struct InputEvent {
   uint8_t codeCount = 0;
   MouseEvent mouse{};
   bool kittyKeyboard = false;  // ATTRIBUTES: the terminal has the kitty keyboard protocol
+  // PASTE: the text, and how the PC's keyboard stood when it came, for typing it as
+  // keys: Caps Lock on, and in `codes` the makes of the modifier keys held down.
+  std::string text;
+  bool capsLock = false;
 
   void push(uint8_t code) {
     if (codeCount < MAX_CODES) codes[codeCount++] = code;
@@ -60,6 +67,12 @@ struct InputEvent {
     event.kind = Kind::END_OF_INPUT;
     return event;
   }
+  static InputEvent paste(std::string text) {
+    InputEvent event;
+    event.kind = Kind::PASTE;
+    event.text = std::move(text);
+    return event;
+  }
   static InputEvent attributes(bool kittyKeyboard) {
     InputEvent event;
     event.kind = Kind::ATTRIBUTES;
@@ -71,6 +84,7 @@ struct InputEvent {
     if (a.kind != b.kind) return false;
     if (a.kind == Kind::MOUSE) return a.mouse == b.mouse;
     if (a.kind == Kind::ATTRIBUTES) return a.kittyKeyboard == b.kittyKeyboard;
+    if (a.kind == Kind::PASTE && (a.text != b.text || a.capsLock != b.capsLock)) return false;
     if (a.codeCount != b.codeCount) return false;
     for (int i = 0; i < a.codeCount; ++i)
       if (a.codes[i] != b.codes[i]) return false;

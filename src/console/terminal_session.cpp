@@ -15,8 +15,9 @@ namespace console {
 namespace {
 
 // Alternate screen; mouse button reports and every motion (so that the PC's
-// pointer follows the real one), in the SGR form.
-constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+// pointer follows the real one), in the SGR form; pastes between markers, so that
+// a paste is told from typing.
+constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
 // The kitty keyboard query, with the primary device attributes request behind it:
 // every terminal answers the latter, a kitty one answers the former first.
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";
@@ -26,7 +27,7 @@ constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
 constexpr std::string_view ATTRIBUTES_REQUEST = "\x1b[c";
 constexpr std::string_view KITTY_POP = "\x1b[<u";
 constexpr std::string_view LEAVE =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
 // How long after its request an answer to the device attributes request is
 // waited for when the terminal is given back: the answer of a terminal that

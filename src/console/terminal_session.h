@@ -40,8 +40,8 @@ enum class ReadStatus { DATA, NOTHING, END };
 
 // The user's terminal while TALLYPOP runs. Opens the controlling terminal so that
 // standard output stays free, switches it to raw mode and the alternate screen,
-// turns on mouse reports (and the kitty keyboard protocol once the terminal says it has it),
-// and puts everything back on every way out: destruction, an uncaught exception,
+// turns on mouse reports and bracketed paste (and the kitty keyboard protocol once the terminal
+// says it has it), and puts everything back on every way out: destruction, an uncaught exception,
 // every signal that ends the process (exit status 128 + signal), a crash (the
 // signal then goes on), and around SIGTSTP.
 class TerminalSession {

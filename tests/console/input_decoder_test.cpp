@@ -341,16 +341,34 @@ TEST(InputDecoder, KittyFormsWithoutTheProtocolAreWholeStrokes) {
 }
 
 // The events in a line: "k" and the codes for keys, "A+" or "A-" for an attributes
-// answer with or without the kitty protocol.
+// answer with or without the kitty protocol, "P[text]" for a paste (controls as
+// \xNN) with "^" for Caps Lock and the codes of the modifiers held, "E" for the end.
 std::string Describe(const std::vector<InputEvent>& events) {
   std::string text;
-  char hex[4];
+  char hex[8];
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::ATTRIBUTES) {
       text += e.kittyKeyboard ? "A+ " : "A- ";
       continue;
     }
-    text += "k";
+    if (e.kind == InputEvent::Kind::END_OF_INPUT) {
+      text += "E ";
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::PASTE) {
+      text += "P[";
+      for (const char ch : e.text) {
+        if (ch >= 0x20 && ch < 0x7F) {
+          text += ch;
+        } else {
+          std::snprintf(hex, sizeof hex, "\\x%02X", uint8_t(ch));
+          text += hex;
+        }
+      }
+      text += e.capsLock ? "]^" : "]";
+    } else {
+      text += "k";
+    }
     for (int i = 0; i < e.codeCount; ++i) {
       std::snprintf(hex, sizeof hex, "%02X", e.codes[size_t(i)]);
       text += hex;
@@ -412,6 +430,104 @@ TEST(InputDecoder, OverlongSequenceIsDroppedSafely) {
   std::vector<InputEvent> out;
   decoder.feed("\x1b[" + std::string(500, '9') + ";" + std::string(200, ';') + "u" + "k", out);
   EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x25, 0xA5}}));
+}
+
+// Each case is fed whole, byte by byte and cut in two at every byte, and ends
+// with the end of input: a paste is the same however the terminal's bytes come.
+TEST(InputDecoder, PastesBetweenMarkersInAnyChunking) {
+  struct Case {
+    const char* name;
+    bool kitty;
+    std::string bytes;
+    std::string events;
+  };
+  const Case cases[] = {
+      {"lines", false, "\x1b[200~1+2\r3\n\x1b[201~", "P[1+2\\x0D3\\x0A] E "},
+      {"keys around", false, "a\x1b[200~b\x1b[201~c", "k1E9E P[b] k2EAE E "},
+      {"empty", false, "\x1b[200~\x1b[201~", "P[] E "},
+      {"sequences inside are text", false, "\x1b[200~x\x1b[Ay\x1b\x1b[<0;1;1M\x1b[201~",
+       "P[x\\x1B[Ay\\x1B\\x1B[<0;1;1M] E "},
+      {"near ends are text", false, "\x1b[200~\x1b[201x\x1b[20\x1b\x1b[201~",
+       "P[\\x1B[201x\\x1B[20\\x1B] E "},
+      {"a start inside is text", false, "\x1b[200~\x1b[200~z\x1b[201~", "P[\\x1B[200~z] E "},
+      {"bytes beyond ASCII", false, "\x1b[200~\xc3\xa9\x00\x1b[201~"s, "P[\\xC3\\xA9\\x00] E "},
+      {"an end alone is no key", false, "\x1b[201~q", "k1090 E "},
+      {"unterminated", false, "\x1b[200~ab\x1b[20", "P[ab\\x1B[20] E "},
+      {"kitty", true, "\x1b[200~a\x1b[201~\x1b[97;1:3u", "P[a] k9E E "},
+      // Left Shift and Right Ctrl are down (Ctrl+Shift+V): the paste says so.
+      {"kitty, modifiers held", true, "\x1b[57441u\x1b[57448u\x1b[200~v\x1b[201~",
+       "k2A kE01D P[v]2AE01D E "},
+      {"kitty, Caps Lock on", true, "\x1b[57358u\x1b[57358;65:3u\x1b[200~V\x1b[201~",
+       "k3A kBA P[V]^ E "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string_view>> chunkings = {{c.bytes}, {}};
+    const std::string_view bytes = c.bytes;
+    for (size_t i = 0; i < bytes.size(); ++i) chunkings[1].push_back(bytes.substr(i, 1));
+    for (size_t cut = 1; cut < bytes.size(); ++cut)
+      chunkings.push_back({bytes.substr(0, cut), bytes.substr(cut)});
+    for (const auto& chunks : chunkings) {
+      InputDecoder decoder;
+      decoder.setKittyActive(c.kitty);
+      std::vector<InputEvent> out;
+      for (std::string_view chunk : chunks) decoder.feed(chunk, out);
+      decoder.endOfInput(out);
+      EXPECT_EQ(Describe(out), c.events) << c.name << ", " << chunks.size() << " chunks";
+    }
+  }
+}
+
+// A paste waits for its end through any pause, and one that never ends is cut at
+// the limit, after which bytes are keys again.
+TEST(InputDecoder, PasteWaitsThroughPausesAndEndsAtTheLimit) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out;
+  decoder.feed("\x1b[200~ab\x1b", out);
+  EXPECT_FALSE(decoder.hasPending());
+  decoder.flushPending(out);
+  decoder.feed("[201~", out);
+  EXPECT_EQ(Describe(out), "P[ab] ");
+
+  out.clear();
+  decoder.feed("\x1b[200~" + std::string(InputDecoder::MAX_PASTE - 2, 'x') + "\x1b[201", out);
+  decoder.feed("q", out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::PASTE);
+  EXPECT_EQ(out[0].text, std::string(InputDecoder::MAX_PASTE - 2, 'x') + "\x1b[");
+  out.erase(out.begin());
+  EXPECT_EQ(Describe(out), "k0383 k0B8B k0282 k1090 ");
+}
+
+// A paste typed as keys: each byte as it would be typed, a line end once.
+TEST(InputDecoder, PasteTypedAsKeys) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Codes held;
+    bool capsLock;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"lines",
+       "1+\r\n2\n\r",
+       {},
+       false,
+       {0x02, 0x82, 0x2A, 0x0D, 0x8D, 0xAA, 0x1C, 0x9C, 0x03, 0x83, 0x1C, 0x9C, 0x1C, 0x9C}},
+      {"no key for NUL or beyond ASCII", "\x00\xc3\xa9."s, {}, false, {0x34, 0xB4}},
+      {"controls", "\x1b\t\x03", {}, false, {0x01, 0x81, 0x0F, 0x8F, 0x1D, 0x2E, 0xAE, 0x9D}},
+      {"modifiers held are lifted",
+       "a",
+       {0x1D, 0xE0, 0x38},
+       false,
+       {0x9D, 0xE0, 0xB8, 0x1E, 0x9E, 0x1D, 0xE0, 0x38}},
+      {"Caps Lock on", "aB", {}, true, {0x2A, 0x1E, 0x9E, 0xAA, 0x30, 0xB0}},
+  };
+  for (const Case& c : cases) {
+    InputEvent paste = InputEvent::paste(c.text);
+    for (uint8_t code : c.held) paste.push(code);
+    paste.capsLock = c.capsLock;
+    EXPECT_EQ(PasteKeyCodes(paste), c.codes) << c.name;
+  }
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ TEST(TerminalSession, EntersAndRestoresTheTerminal) {
     EXPECT_TRUE(Contains(out, "\x1b[?1049h"));
     EXPECT_TRUE(Contains(out, "\x1b[?1006h"));
     EXPECT_TRUE(Contains(out, "\x1b[?1000h"));
+    EXPECT_TRUE(Contains(out, "\x1b[?2004h"));
   }
   EXPECT_TRUE(pty.canonical());
   std::string out = pty.output();
   EXPECT_TRUE(Contains(out, "\x1b[?1000l"));
   EXPECT_TRUE(Contains(out, "\x1b[?1049l"));
+  EXPECT_TRUE(Contains(out, "\x1b[?2004l"));
   EXPECT_FALSE(Contains(out, "\x1b[<u"));  // nothing was pushed
 }
 
@@ -132,12 +134,13 @@ int ExitStatus(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-// The terminal is back in line mode, on the main screen, without mouse reports
-// and with the cursor shown (and the kitty flags popped when they were pushed).
+// The terminal is back in line mode, on the main screen, without mouse reports or
+// bracketed paste and with the cursor shown (and the kitty flags popped when they were pushed).
 void ExpectRestored(PseudoTerminal& pty, const std::string& what, bool kitty = false) {
   EXPECT_TRUE(pty.canonical()) << what;
   const std::string out = pty.output();
-  for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?25h"})
+  for (std::string_view mode :
+       {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?2004l", "\x1b[?25h"})
     EXPECT_TRUE(Contains(out, mode)) << what << ": " << mode.substr(1);
   if (kitty) {
     EXPECT_TRUE(Contains(out, "\x1b[<u")) << what;
@@ -274,9 +277,11 @@ TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status));
     EXPECT_TRUE(pty.canonical());
-    // The alternate screen and the mouse reports are left while stopped ...
+    // The alternate screen, the mouse reports and bracketed paste are left while
+    // stopped ...
     const std::string stopped = pty.output();
-    for (std::string_view mode : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"})
+    for (std::string_view mode :
+         {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?2004l"})
       EXPECT_TRUE(Contains(stopped, mode)) << mode.substr(1);
     EXPECT_EQ(Contains(stopped, "\x1b[<u"), kitty);
     kill(pid, SIGCONT);
@@ -285,7 +290,8 @@ TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
     EXPECT_EQ(WEXITSTATUS(status), 7);
     // ... and entered again on continue, before the exit.
     const std::string resumed = pty.output();
-    for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
+    for (std::string_view mode :
+         {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h", "\x1b[?2004h"})
       EXPECT_TRUE(Contains(resumed, mode)) << mode.substr(1);
     EXPECT_EQ(Contains(resumed, "\x1b[>10u\x1b[c"), kitty);
   }

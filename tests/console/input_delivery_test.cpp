@@ -1,0 +1,96 @@
+#include "console/input_delivery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pc/dos/dos.h"
+#include "support/program_calls.h"
+#include "support/test_pc.h"
+
+namespace console {
+namespace {
+
+std::string Repeat(std::string_view part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+// A paste of many lines, longer than the BIOS keyboard buffer, and what a program
+// reading it as keys gets: each line end one Enter.
+const std::string PASTE = Repeat("12345+", 20) + "\r\n=\n";
+const std::string TYPED = Repeat("12345+", 20) + "\r=\r";
+
+// PARENT runs READER, which reads characters with int 16h and pauses three ticks
+// after each one, as the calculator does around a beep; either may take pastes
+// whole. READER is the foreground program while the paste comes.
+struct Programs {
+  Programs(bool parentTakes, bool readerTakes) {
+    pc.m.keyboard().setPaced(true);  // as the terminal's keys are
+    pc.m.dos().registerProgram("PARENT", [this, parentTakes](pc::Process& process) {
+      parentPsp = process.psp;
+      if (parentTakes) pc.m.pastes().accept(process.psp);
+      support::ShrinkProgram(pc.m, process.psp);
+      support::ExecProgram(pc.m, process.psp, "READER");
+      return 0;
+    });
+    pc.m.dos().registerProgram("READER", [this, readerTakes](pc::Process& process) {
+      readerPsp = process.psp;
+      if (readerTakes) pc.m.pastes().accept(process.psp);
+      while (typed.size() < TYPED.size()) {
+        fullest = std::max(fullest, pc.bufferedKeys().size());
+        pc::Regs r;
+        r.ax = 0x0000;
+        pc.m.int86(0x16, r);
+        typed += char(r.al());
+        for (int tick = 0; tick < 3; ++tick) pc.m.halt(pc::HaltReason::TIME);
+      }
+      return 0;
+    });
+    pc.m.dos().boot("PARENT");
+    pc.runUntilIdle();
+  }
+
+  support::TestPc pc;
+  uint16_t parentPsp = 0;
+  uint16_t readerPsp = 0;
+  std::string typed;
+  size_t fullest = 0;
+};
+
+TEST(InputDelivery, APasteGoesWholeToTheForegroundProgramOrIsTyped) {
+  struct Case {
+    const char* name;
+    bool parentTakes;
+    bool readerTakes;
+    bool visible;
+    bool whole;  // READER got the paste whole; else typed, when visible
+  };
+  const Case cases[] = {
+      {"the foreground program takes pastes", false, true, true, true},
+      // As the calculator run from a host that takes its own pastes.
+      {"only the program that started it does", true, false, true, false},
+      {"nobody does", false, false, true, false},
+      {"unseen", false, true, false, false},
+      {"unseen, typed", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Programs programs(c.parentTakes, c.readerTakes);
+    ASSERT_EQ(programs.pc.m.dos().currentPsp(), programs.readerPsp);
+    EXPECT_TRUE(DeliverInput(programs.pc.m, InputEvent::paste(PASTE), c.visible, nullptr));
+    programs.pc.runUntilIdle();
+    pc::PasteChannel& pastes = programs.pc.m.pastes();
+    EXPECT_EQ(pastes.take(programs.readerPsp),
+              c.whole ? std::vector<std::string>{PASTE} : std::vector<std::string>{});
+    EXPECT_EQ(pastes.take(programs.parentPsp), std::vector<std::string>{});
+    EXPECT_EQ(programs.typed, c.visible && !c.whole ? TYPED : "");
+    EXPECT_LE(programs.fullest, 1u);  // keys wait on the host side, never in the BIOS buffer
+  }
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,54 @@
+#!/bin/bash
+# A paste from the user's terminal: a host command under the bridge gets it as
+# one paste, bracketed only when it asked for bracketed pastes; the calculator
+# gets it as keys, every one of them, however long.
+source "$(dirname "$0")/common.bash"
+
+paste_text() {
+  tm set-buffer -b pasted -- "$1"
+  tm paste-buffer -p -d -b pasted -t e2e
+}
+
+# Once the terminal is given back, a paste is echoed as plain text: bracketed
+# paste is off again.
+check_paste_mode_off() {
+  paste_text 'after-the-end'
+  wait_until 10 screen_has 'after-the-end' || fail "a paste after the end did not echo"
+  [[ $(screen) != *'[200~'* ]] || fail "bracketed paste still on after the end"
+}
+
+# cat -v shows the markers (the command's terminal echoes nothing).
+for asks in yes no; do
+  modes=
+  [[ $asks == yes ]] && modes='\033[?2004h'
+  start_program 80 25 ems -- /bin/sh -c "printf '${modes}READY\n'; stty -echo; exec cat -v"
+  wait_until 30 screen_has 'READY' || fail "the command's output did not show"
+  paste_text $'one 1+2\ntwo'
+  tm send-keys -t e2e Enter
+  if [[ $asks == yes ]]; then
+    wait_until 10 screen_has $'^[[200~one 1+2\ntwo^[[201~' ||
+      fail "the command that asked did not get one bracketed paste"
+  else
+    wait_until 10 screen_has $'READY\none 1+2\ntwo' ||
+      fail "the command that did not ask did not get the plain text"
+    [[ $(screen) != *'[20'* ]] || fail "the command that did not ask got paste markers"
+  fi
+  tm send-keys -t e2e C-d
+  wait_until 30 program_ended || fail "the machine did not end with the command"
+  check_terminal_restored
+  check_paste_mode_off
+  cleanup
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/tallypop-e2e-$NAME.XXXXXX")
+done
+
+# Longer than the BIOS keyboard buffer, over two lines (the line end is an Enter,
+# which is = too).
+start_program 80 25
+wait_until 30 window_complete || fail "the window did not open"
+paste_text $'1+2+3+4+5+6+7+8+9+10\n='
+wait_until 10 display_is ' 55' || fail "the pasted sum shows '$(display_line)', not ' 55'"
+press_escape
+wait_until 30 program_ended || fail "the program did not end after Esc"
+check_terminal_restored
+check_paste_mode_off
+echo "PASS terminal_paste"
