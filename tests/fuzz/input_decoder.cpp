@@ -1,9 +1,11 @@
 // The terminal input decoder: the same bytes give the same events whether they come
 // in one chunk or one byte at a time (also across the place where the kitty protocol
 // begins, behind a device attributes answer), and without the kitty protocol every
-// key made in an event is broken in that event, so no key is left held on the PC.
+// key made in an event is broken in that event, so no key is left held on the PC;
+// nor by a paste typed as keys.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +34,10 @@ void Decode(uint8_t flags, std::string_view bytes, bool byteByByte,
 }
 
 // Makes and breaks of one event, keys told apart by their E0h prefix.
-void CheckBalanced(const InputEvent& event) {
+void CheckBalanced(std::span<const uint8_t> codes) {
   std::array<int, 256> down{};
   bool extended = false;
-  for (int i = 0; i < event.codeCount; ++i) {
-    const uint8_t code = event.codes[i];
+  for (const uint8_t code : codes) {
     if (code == 0xE0) {
       extended = true;
       continue;
@@ -65,9 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(whole == single);
   FUZZ_CHECK(!whole.empty() && whole.back().kind == InputEvent::Kind::END_OF_INPUT);
   for (const InputEvent& event : whole) {
+    if (event.kind == InputEvent::Kind::PASTE) {
+      FUZZ_CHECK(event.text.size() <= InputDecoder::MAX_PASTE);
+      if (!(flags & 0x81)) CheckBalanced(console::PasteKeyCodes(event));
+      continue;
+    }
     if (event.kind != InputEvent::Kind::KEYS) continue;
     FUZZ_CHECK(event.codeCount < InputEvent::MAX_CODES);
-    if (!(flags & 0x81)) CheckBalanced(event);
+    if (!(flags & 0x81))
+      CheckBalanced(std::span<const uint8_t>(event.codes.data(), event.codeCount));
   }
   return 0;
 }
