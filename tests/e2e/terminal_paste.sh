@@ -1,8 +1,10 @@
 #!/bin/bash
 # A paste from the user's terminal: a host command under the bridge gets it as
 # one paste, bracketed only when it asked for bracketed pastes; the calculator
-# gets it as keys, every one of them, however long.
+# gets it as keys, every one of them, however long, also when it is up over the
+# command. In an 80 x 25 terminal and in a 120 x 40 one.
 source "$(dirname "$0")/common.bash"
+terminal_sizes 80x25 120x40
 
 paste_text() {
   tm set-buffer -b pasted -- "$1"
@@ -21,7 +23,8 @@ check_paste_mode_off() {
 for asks in yes no; do
   modes=
   [[ $asks == yes ]] && modes='\033[?2004h'
-  start_program 80 25 ems -- /bin/sh -c "printf '${modes}READY\n'; stty -echo; exec cat -v"
+  start_program "$TERM_COLS" "$TERM_ROWS" --quick ems -- \
+    /bin/sh -c "printf '${modes}READY\n'; stty -echo; exec cat -v"
   wait_until 30 screen_has 'READY' || fail "the command's output did not show"
   paste_text $'one 1+2\ntwo'
   tm send-keys -t e2e Enter
@@ -33,6 +36,14 @@ for asks in yes no; do
       fail "the command that did not ask did not get the plain text"
     [[ $(screen) != *'[20'* ]] || fail "the command that did not ask got paste markers"
   fi
+  # Popped up over the command, the calculator is the foreground program.
+  tm send-keys -t e2e C-Space
+  wait_until 20 window_complete || fail "the hot key did not pop the calculator up"
+  paste_text $'7+8\n'
+  wait_until 10 display_is ' 15' || fail "7+8 pasted over the command shows '$(display_line)'"
+  press_escape
+  wait_until 20 calculator_gone || fail "Esc did not close the window"
+  [[ $(screen) != *'7+8'* ]] || fail "the command got the paste meant for the calculator"
   tm send-keys -t e2e C-d
   wait_until 30 program_ended || fail "the machine did not end with the command"
   check_terminal_restored
@@ -43,7 +54,7 @@ done
 
 # Longer than the BIOS keyboard buffer, over two lines (the line end is an Enter,
 # which is = too).
-start_program 80 25
+start_program "$TERM_COLS" "$TERM_ROWS"
 wait_until 30 window_complete || fail "the window did not open"
 paste_text $'1+2+3+4+5+6+7+8+9+10\n='
 wait_until 10 display_is ' 55' || fail "the pasted sum shows '$(display_line)', not ' 55'"
