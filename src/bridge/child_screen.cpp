@@ -1,6 +1,9 @@
 #include "bridge/child_screen.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <functional>
 
 #include "bridge/unicode_to_cp437.h"
 #include "pc/pc_palette.h"
@@ -13,12 +16,27 @@ constexpr int PC_BLACK = 0;
 constexpr int BRIGHT = 8;
 constexpr uint8_t BLINK_BIT = 0x80;
 constexpr uint16_t BLANK = ' ' | PC_WHITE << 8;
+
+using namespace cell_attr;
+
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void AppendCursorPosition(int row, int col, std::string& out) {
+  out += "\033[";
+  AppendNumber(row + 1, out);
+  out += ';';
+  AppendNumber(col + 1, out);
+  out += 'H';
+}
 }  // namespace
 
 ChildScreen::ChildScreen(PtySize size, Reply reply)
     : vt_(vterm_new(size.rows, size.cols)), size_(size), reply_(std::move(reply)) {
-  rows_.assign(size_t(size.rows), Row(size_t(size.cols), BLANK));
-  dirtyRows_.assign(size_t(size.rows), true);
+  rows_.assign(size_t(size.rows), ChildRow(size.cols));
+  dirtyRows_.assign(size_t(size.rows), 1);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, Output, this);
   state_ = vterm_obtain_state(vt_);
@@ -38,6 +56,7 @@ ChildScreen::ChildScreen(PtySize size, Reply reply)
   InitPen(this);
   vterm_state_set_callbacks(state_, &CALLBACKS, this);
   vterm_state_reset(state_, 1);
+  reset_ = false;
 }
 
 ChildScreen::~ChildScreen() {
@@ -48,10 +67,49 @@ void ChildScreen::feed(std::string_view bytes) {
   std::string clean;
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
-  invisible_.drop(clean);
+  joining_.clear();
+  joined_ = 0;
+  invisible_.drop(clean, &joining_);
   sequences_.feed(
-      clean, [this](std::string_view part) { write(part); },
+      clean, [this, &clean](std::string_view part) { writeJoined(part, clean); },
       [this] { return lastGlyphWidth_ > 0; });
+  while (joined_ < joining_.size()) join(joining_[joined_++].codepoint);
+}
+
+// Writes `part` (of `text`, or of a sequence the guard held), joining the
+// characters dropped from `text` where they were: each to the character
+// printed last before it.
+void ChildScreen::writeJoined(std::string_view part, std::string_view text) {
+  const std::less_equal<const char*> notAfter;
+  if (joined_ == joining_.size() || !notAfter(text.data(), part.data()) ||
+      !notAfter(part.data() + part.size(), text.data() + text.size())) {
+    write(part);
+    return;
+  }
+  const size_t from = size_t(part.data() - text.data());
+  const size_t to = from + part.size();
+  size_t at = from;
+  while (joined_ < joining_.size() && joining_[joined_].at <= to) {
+    const JoiningCharacter& next = joining_[joined_++];
+    if (next.at > at) {
+      write(text.substr(at, next.at - at));
+      at = next.at;
+    }
+    join(next.codepoint);
+  }
+  if (at < to) write(text.substr(at, to - at));
+}
+
+void ChildScreen::join(char32_t mark) {
+  // Only while the cursor is still at the character or just after it.
+  if (glyph_.row < 0 || cursor_.row != glyph_.row ||
+      (cursor_.col != glyph_.col && cursor_.col != glyph_.col + glyph_.width))
+    return;
+  ChildRow& r = row(glyph_.row);
+  ChildCell& cell = r.cells[size_t(glyph_.col)];
+  if (cell.ch == 0) return;
+  cell.attrs |= MARKS;
+  r.addMark(glyph_.col, mark);
 }
 
 void ChildScreen::write(std::string_view bytes) {
@@ -80,33 +138,100 @@ void ChildScreen::writeBounded(std::string_view bytes) {
     if (cut == 0) cut = VTERM_WRITE_BYTES;  // not UTF-8: any cut decodes alike
     vterm_input_write(vt_, bytes.data(), cut);
     bytes.remove_prefix(cut);
+    if (reset_) afterReset();
   }
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  if (reset_) afterReset();
+}
+
+// libvterm's full reset leaves the mouse as it was (and reports it so), where a
+// terminal's stops reporting it: the program asked for no mouse from now on.
+void ChildScreen::afterReset() {
+  reset_ = false;
+  static constexpr std::string_view NO_MOUSE =
+      "\033[?1003l\033[?1002l\033[?1000l\033[?1006l\033[?1015l\033[?1005l";
+  vterm_input_write(vt_, NO_MOUSE.data(), NO_MOUSE.size());
 }
 
 void ChildScreen::resize(PtySize size) {
   if (size == size_) return;
+  unwrapRing();
   // Fewer rows keep the cursor's row, as a terminal does: the rows above go,
   // and libvterm's cursor, kept on the last row, stays on the same line.
   const int dropped = std::clamp(cursor_.row - (size.rows - 1), 0, int(rows_.size()));
   rows_.erase(rows_.begin(), rows_.begin() + dropped);
+  const auto fit = [this, size](std::vector<ChildRow>& rows) {
+    rows.resize(size_t(size.rows), ChildRow(size.cols));
+    for (ChildRow& r : rows) {
+      r.cells.resize(size_t(size.cols));
+      r.used = size.cols;
+      r.dropMarks(size.cols, INT_MAX);
+      mendWideEdges(r, size.cols, size.cols);
+    }
+  };
   size_ = size;
-  rows_.resize(size_t(size.rows), Row(size_t(size.cols), BLANK));
-  for (Row& row : rows_) row.resize(size_t(size.cols), BLANK);
-  savedRows_.clear();
-  dirtyRows_.assign(size_t(size.rows), true);
+  fit(rows_);
+  // The main screen kept behind the alternate one keeps its top rows.
+  if (alternate_) {
+    std::rotate(savedRows_.begin(), savedRows_.begin() + std::ptrdiff_t(savedTop_),
+                savedRows_.end());
+    savedTop_ = 0;
+    fit(savedRows_);
+  } else {
+    savedRows_.clear();
+  }
+  glyph_.row = -1;
+  dirtyRows_.assign(size_t(size.rows), 1);
   vterm_set_size(vt_, size.rows, size.cols);
 }
 
-void ChildScreen::markRows(int start, int end) {
-  for (int row = std::max(start, 0); row < end && row < size_.rows; ++row)
-    dirtyRows_[size_t(row)] = true;
+void ChildScreen::unwrapRing() {
+  std::rotate(rows_.begin(), rows_.begin() + std::ptrdiff_t(top_), rows_.end());
+  top_ = 0;
 }
 
-void ChildScreen::fill(VTermRect rect, uint16_t cell) {
-  for (int row = std::max(rect.start_row, 0); row < rect.end_row && row < size_.rows; ++row)
-    for (int col = std::max(rect.start_col, 0); col < rect.end_col && col < size_.cols; ++col)
-      rows_[size_t(row)][size_t(col)] = cell;
+void ChildScreen::markRows(int start, int end) {
+  start = std::max(start, 0);
+  end = std::min(end, size_.rows);
+  if (start < end) std::fill(dirtyRows_.begin() + start, dirtyRows_.begin() + end, 1);
+}
+
+// The cell becomes a blank in its pen: what is left of a two-cell character
+// whose other half was covered, as a terminal leaves it.
+void ChildScreen::blankOut(ChildRow& r, int col) {
+  ChildCell& cell = r.cells[size_t(col)];
+  if (cell.attrs & MARKS) r.dropMarks(col, col + 1);
+  cell.ch = 0;
+  cell.attrs &= PEN;
+  cell.pc = uint16_t(' ' | (cell.pc & 0xFF00));
+}
+
+// After the cells [from, to) of `r` were written: a two-cell character cut
+// at either edge goes.
+void ChildScreen::mendWideEdges(ChildRow& r, int from, int to) {
+  const int cols = int(r.cells.size());
+  const auto attrs = [&r](int col) { return r.cells[size_t(col)].attrs; };
+  if (from < cols && (attrs(from) & CONTINUATION) && !(from > 0 && (attrs(from - 1) & WIDE)))
+    blankOut(r, from);
+  if (from > 0 && (attrs(from - 1) & WIDE) && !(from < cols && (attrs(from) & CONTINUATION)))
+    blankOut(r, from - 1);
+  if (to > 0 && to <= cols && (attrs(to - 1) & WIDE) && !(to < cols && (attrs(to) & CONTINUATION)))
+    blankOut(r, to - 1);
+  if (to > 0 && to < cols && (attrs(to) & CONTINUATION) && !(attrs(to - 1) & WIDE)) blankOut(r, to);
+}
+
+void ChildScreen::fill(VTermRect rect, const ChildCell& cell) {
+  if (penPcStale_) updatePenPc();
+  const int from = std::max(rect.start_col, 0);
+  const int to = std::min(rect.end_col, size_.cols);
+  if (from >= to) return;
+  for (int at = std::max(rect.start_row, 0); at < rect.end_row && at < size_.rows; ++at) {
+    ChildRow& r = row(at);
+    r.fill(from, to, cell);
+    if (!r.marks.empty()) r.dropMarks(from, to);
+    mendWideEdges(r, from, to);
+    if (glyph_.row == at && glyph_.col >= from && glyph_.col < to) glyph_.row = -1;
+  }
   markRows(rect.start_row, rect.end_row);
 }
 
@@ -114,14 +239,39 @@ int ChildScreen::PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
   if (pos.row < 0 || pos.row >= self.size_.rows || pos.col < 0 || pos.col >= self.size_.cols)
     return 1;
-  Row& row = self.rows_[size_t(pos.row)];
-  const uint8_t ch = info->chars[0] ? UnicodeToCp437(info->chars[0]) : ' ';
-  row[size_t(pos.col)] = uint16_t(ch | self.penAttr_ << 8);
+  ChildRow& r = self.row(pos.row);
+  const int span = std::clamp(info->width, 1, self.size_.cols - pos.col);
+  ChildCell* cells = r.cells.data() + pos.col;
+  const uint16_t covered = cells[0].attrs | cells[span - 1].attrs;
+  if (self.penPcStale_) self.updatePenPc();
+  ChildCell cell = self.pen_;
+  cell.ch = info->chars[0];
+  // Printable ASCII is the same in code page 437.
+  const char32_t ch = cell.ch;
+  if (ch != 0)
+    cell.pc =
+        uint16_t((ch >= 0x20 && ch < 0x7F ? uint8_t(ch) : UnicodeToCp437(ch)) | self.penAttr_ << 8);
+  if (span > 1) cell.attrs |= WIDE;
+  cells[0] = cell;
+  r.wrote(pos.col + span);
+  // A wide character's second cell shows as a blank in the machine's mirror.
+  for (int extra = 1; extra < span; ++extra) {
+    cells[extra] = self.pen_;
+    cells[extra].attrs |= CONTINUATION;
+  }
+  if (covered & (WIDE | CONTINUATION | MARKS)) {
+    r.dropMarks(pos.col, pos.col + span);
+    self.mendWideEdges(r, pos.col, pos.col + span);
+  }
+  // libvterm joins marks itself to a character when both reach it in one write.
+  if (cell.ch != 0 && info->chars[1] != 0) {
+    cells[0].attrs |= MARKS;
+    for (size_t i = 1; i < VTERM_MAX_CHARS_PER_CELL && info->chars[i]; ++i)
+      r.addMark(pos.col, info->chars[i]);
+  }
   self.lastGlyphWidth_ = info->width;
-  // A wide character's second cell shows as a blank.
-  for (int extra = 1; extra < info->width && pos.col + extra < self.size_.cols; ++extra)
-    row[size_t(pos.col + extra)] = uint16_t(' ' | self.penAttr_ << 8);
-  self.dirtyRows_[size_t(pos.row)] = true;
+  self.glyph_ = {pos.row, pos.col, span};
+  self.dirtyRows_[size_t(pos.row)] = 1;
   return 1;
 }
 
@@ -132,8 +282,9 @@ int ChildScreen::MoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
   return 1;
 }
 
-// A scroll of whole rows moves the rows themselves; anything else is left to
-// libvterm, which then moves and erases rectangles.
+// A scroll of whole rows moves the rows themselves (a scroll of the whole
+// screen only where the ring starts); anything else is left to libvterm, which
+// then moves and erases rectangles.
 int ChildScreen::ScrollRect(VTermRect rect, int downward, int rightward, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
   if (rightward != 0 || rect.start_col != 0 || rect.end_col != self.size_.cols) return 0;
@@ -141,19 +292,32 @@ int ChildScreen::ScrollRect(VTermRect rect, int downward, int rightward, void* u
   const int bottom = std::min(rect.end_row, self.size_.rows);
   const int height = bottom - top;
   if (height <= 0) return 1;
-  const uint16_t blank = self.blank();
+  self.glyph_.row = -1;
   const int by = std::min(std::abs(downward), height);
-  const auto first = self.rows_.begin() + top;
-  const auto last = self.rows_.begin() + bottom;
-  if (downward > 0) {
-    std::rotate(first, first + by, last);
-    for (auto row = last - by; row != last; ++row) std::fill(row->begin(), row->end(), blank);
-  } else {
-    std::rotate(first, last - by, last);
-    for (auto row = first; row != first + by; ++row) std::fill(row->begin(), row->end(), blank);
+  if (by == height) {
+    self.fill({top, bottom, 0, self.size_.cols}, self.blank_);
+    return 1;
   }
+  if (height == self.size_.rows) {
+    self.scrollAll(downward > 0 ? by : -by);
+  } else {
+    self.unwrapRing();
+    const auto first = self.rows_.begin() + top;
+    const auto last = self.rows_.begin() + bottom;
+    std::rotate(first, downward > 0 ? first + by : last - by, last);
+  }
+  if (downward > 0)
+    self.fill({bottom - by, bottom, 0, self.size_.cols}, self.blank_);
+  else
+    self.fill({top, top + by, 0, self.size_.cols}, self.blank_);
   self.markRows(top, bottom);
   return 1;
+}
+
+void ChildScreen::scrollAll(int downward) {
+  const size_t count = rows_.size();
+  const int by = downward % int(count);
+  top_ = (top_ + count + size_t(by < 0 ? by + int(count) : by)) % count;
 }
 
 // libvterm has named cells beyond the screen (once its cursor was off it, below):
@@ -162,18 +326,45 @@ int ChildScreen::MoveRect(VTermRect dest, VTermRect src, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
   const int height = src.end_row - src.start_row;
   const int width = src.end_col - src.start_col;
-  std::vector<uint16_t> moved;
-  moved.reserve(size_t(std::max(height * width, 0)));
+  if (height <= 0 || width <= 0) return 1;
+  self.glyph_.row = -1;
+  const auto inside = [&self](int row, int col) {
+    return row >= 0 && row < self.size_.rows && col >= 0 && col < self.size_.cols;
+  };
+  std::vector<ChildCell>& moved = self.moved_;
+  moved.assign(size_t(height * width), ChildCell{});
+  std::vector<ChildMarks> marks;  // their columns counted in the moved cells
   for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c)
-      moved.push_back(self.cellAt(src.start_row + r, src.start_col + c));
+    for (int c = 0; c < width; ++c) {
+      const int row = src.start_row + r, col = src.start_col + c;
+      if (!inside(row, col)) continue;
+      const ChildRow& from = self.row(row);
+      ChildCell& cell = moved[size_t(r * width + c)] = from.cells[size_t(col)];
+      if (!(cell.attrs & MARKS)) continue;
+      if (const ChildMarks* m = from.marksAt(col)) {
+        marks.push_back(*m);
+        marks.back().col = r * width + c;
+      } else {
+        cell.attrs &= uint16_t(~MARKS);
+      }
+    }
+  const int from = std::max(dest.start_col, 0);
+  const int to = std::min(dest.end_col, self.size_.cols);
   for (int r = 0; r < height; ++r) {
     const int row = dest.start_row + r;
-    for (int c = 0; c < width; ++c) {
-      const int col = dest.start_col + c;
-      if (row >= 0 && row < self.size_.rows && col >= 0 && col < self.size_.cols)
-        self.rows_[size_t(row)][size_t(col)] = moved[size_t(r * width + c)];
+    if (row < 0 || row >= self.size_.rows || from >= to) continue;
+    ChildRow& into = self.row(row);
+    if (!into.marks.empty()) into.dropMarks(from, to);
+    for (int col = from; col < to; ++col)
+      into.cells[size_t(col)] = moved[size_t(r * width + col - dest.start_col)];
+    into.wrote(to);
+    for (ChildMarks m : marks) {
+      const int col = dest.start_col + m.col % width;
+      if (m.col / width != r || col < from || col >= to) continue;
+      m.col = col;
+      into.marks.push_back(m);
     }
+    self.mendWideEdges(into, from, to);
   }
   self.markRows(dest.start_row, dest.end_row);
   return 1;
@@ -181,7 +372,7 @@ int ChildScreen::MoveRect(VTermRect dest, VTermRect src, void* user) {
 
 int ChildScreen::Erase(VTermRect rect, int, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
-  self.fill(rect, self.blank());
+  self.fill(rect, self.blank_);
   return 1;
 }
 
@@ -191,22 +382,39 @@ int ChildScreen::InitPen(void* user) {
   self.fg_.type = VTERM_COLOR_DEFAULT_FG;
   vterm_color_indexed(&self.bg_, 0);
   self.bg_.type = VTERM_COLOR_DEFAULT_BG;
-  self.bold_ = self.reverse_ = self.blink_ = false;
+  self.pen_.attrs = 0;
   self.updatePen();
+  self.reset_ = true;  // libvterm starts its pen only in a full reset
   return 1;
 }
 
 int ChildScreen::SetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
+  uint16_t& attrs = self.pen_.attrs;
+  const auto set = [&attrs](uint16_t bit, bool on) {
+    attrs = uint16_t(on ? attrs | bit : attrs & ~bit);
+  };
   switch (attr) {
     case VTERM_ATTR_BOLD:
-      self.bold_ = value->boolean;
+      set(BOLD, value->boolean);
       break;
-    case VTERM_ATTR_REVERSE:
-      self.reverse_ = value->boolean;
+    case VTERM_ATTR_ITALIC:
+      set(ITALIC, value->boolean);
+      break;
+    case VTERM_ATTR_UNDERLINE:
+      attrs = uint16_t((attrs & ~UNDERLINE) | (std::clamp(value->number, 0, 3) << UNDERLINE_SHIFT));
       break;
     case VTERM_ATTR_BLINK:
-      self.blink_ = value->boolean;
+      set(BLINK, value->boolean);
+      break;
+    case VTERM_ATTR_REVERSE:
+      set(REVERSE, value->boolean);
+      break;
+    case VTERM_ATTR_STRIKE:
+      set(STRIKE, value->boolean);
+      break;
+    case VTERM_ATTR_FONT:
+      attrs = uint16_t((attrs & ~FONT) | (std::clamp(value->number, 0, 9) << FONT_SHIFT));
       break;
     case VTERM_ATTR_FOREGROUND:
       self.fg_ = value->color;
@@ -223,17 +431,37 @@ int ChildScreen::SetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
 
 int ChildScreen::SetTermProp(VTermProp prop, VTermValue* value, void* user) {
   auto& self = *static_cast<ChildScreen*>(user);
-  if (prop == VTERM_PROP_CURSORVISIBLE) self.cursorVisible_ = value->boolean;
-  if (prop == VTERM_PROP_ALTSCREEN) {
-    // The alternate screen starts blank; leaving it shows the main one as it was.
-    if (value->boolean) {
-      self.savedRows_ = self.rows_;
-      for (Row& row : self.rows_) std::fill(row.begin(), row.end(), BLANK);
-    } else if (self.savedRows_.size() == self.rows_.size()) {
-      self.rows_.swap(self.savedRows_);
-      self.savedRows_.clear();
-    }
-    self.markRows(0, self.size_.rows);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      self.cursorVisible_ = value->boolean;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      self.cursorBlink_ = value->boolean;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      self.cursorShape_ = value->number;
+      break;
+    case VTERM_PROP_MOUSE:
+      self.mouse_ = value->number;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      // The alternate screen starts blank; leaving it shows the main one as it was.
+      if (bool(value->boolean) == self.alternate_) break;
+      self.alternate_ = value->boolean;
+      std::swap(self.rows_, self.savedRows_);
+      std::swap(self.top_, self.savedTop_);
+      if (self.alternate_) {
+        if (self.rows_.size() != size_t(self.size_.rows)) {
+          self.rows_.assign(size_t(self.size_.rows), ChildRow(self.size_.cols));
+          self.top_ = 0;
+        }
+        for (ChildRow& r : self.rows_) r = ChildRow(self.size_.cols);
+      }
+      self.glyph_.row = -1;
+      self.markRows(0, self.size_.rows);
+      break;
+    default:
+      break;
   }
   return 1;
 }
@@ -252,17 +480,32 @@ int ChildScreen::pcColor(VTermColor colour, int fallback) const {
 }
 
 void ChildScreen::updatePen() {
-  int fg = pcColor(fg_, PC_WHITE);
-  int bg = pcColor(bg_, PC_BLACK);
-  if (reverse_) std::swap(fg, bg);
-  if (bold_) fg |= BRIGHT;
+  pen_.fg = ToChildColor(fg_);
+  pen_.bg = ToChildColor(bg_);
+  blank_.fg = pen_.fg;
+  blank_.bg = pen_.bg;
+  penPcStale_ = true;
+}
+
+// The PC attributes of the pen and of an erased cell, worked out once a cell
+// takes them (an SGR sets each attribute apart, and colours cost a search).
+void ChildScreen::updatePenPc() {
+  penPcStale_ = false;
+  const int fgPc = pcColor(fg_, PC_WHITE);
+  const int bgPc = pcColor(bg_, PC_BLACK);
+  int fg = fgPc, bg = bgPc;
+  if (pen_.attrs & REVERSE) std::swap(fg, bg);
+  if (pen_.attrs & BOLD) fg |= BRIGHT;
   // The attribute's top bit is blink, so a background keeps to the eight dark colours.
-  penAttr_ = uint8_t((blink_ ? BLINK_BIT : 0) | (bg & 0x07) << 4 | (fg & 0x0F));
+  penAttr_ = uint8_t((pen_.attrs & BLINK ? BLINK_BIT : 0) | (bg & 0x07) << 4 | (fg & 0x0F));
+  pen_.pc = uint16_t(' ' | penAttr_ << 8);
+  // Erasing takes the pen's colours only, as terminals do.
+  blank_.pc = uint16_t(' ' | ((bgPc & 0x07) << 4 | PC_WHITE) << 8);
 }
 
 uint16_t ChildScreen::cellAt(int row, int col) const {
   if (row < 0 || row >= size_.rows || col < 0 || col >= size_.cols) return BLANK;
-  return rows_[size_t(row)][size_t(col)];
+  return this->row(row).cells[size_t(col)].pc;
 }
 
 ChildCursor ChildScreen::mirrorOrigin(PtySize pageSize) const {
@@ -274,20 +517,20 @@ void ChildScreen::copyChanged(std::span<uint8_t> page, PtySize pageSize, bool al
   const ChildCursor origin = mirrorOrigin(pageSize);
   const size_t rowBytes = size_t(pageSize.cols) * 2;
   const int cols = std::min(pageSize.cols, size_.cols - origin.col);
-  for (int row = 0; row < pageSize.rows; ++row) {
-    if ((size_t(row) + 1) * rowBytes > page.size()) break;
-    const int from = origin.row + row;
+  for (int r = 0; r < pageSize.rows; ++r) {
+    if ((size_t(r) + 1) * rowBytes > page.size()) break;
+    const int from = origin.row + r;
     const bool shown = from < size_.rows;
     if (!all && !(shown && dirtyRows_[size_t(from)])) continue;
-    uint8_t* out = page.data() + size_t(row) * rowBytes;
+    uint8_t* out = page.data() + size_t(r) * rowBytes;
+    const ChildCell* cells = shown ? row(from).cells.data() + origin.col : nullptr;
     for (int col = 0; col < pageSize.cols; ++col) {
-      const uint16_t cell =
-          shown && col < cols ? rows_[size_t(from)][size_t(origin.col + col)] : BLANK;
+      const uint16_t cell = shown && col < cols ? cells[col].pc : BLANK;
       out[2 * col] = uint8_t(cell);
       out[2 * col + 1] = uint8_t(cell >> 8);
     }
   }
-  std::fill(dirtyRows_.begin(), dirtyRows_.end(), false);
+  std::fill(dirtyRows_.begin(), dirtyRows_.end(), 0);
 }
 
 // libvterm has left its cursor off the screen (at column -1, stepped back by a
@@ -295,6 +538,57 @@ void ChildScreen::copyChanged(std::span<uint8_t> page, PtySize pageSize, bool al
 ChildCursor ChildScreen::cursor() const {
   return {std::clamp(cursor_.row, 0, std::max(size_.rows - 1, 0)),
           std::clamp(cursor_.col, 0, std::max(size_.cols - 1, 0)), cursorVisible_};
+}
+
+void ChildScreen::redraw(std::span<const uint8_t> cells, std::string& out) const {
+  const ChildCell* pen = nullptr;  // the terminal's, once a cell set it
+  int atRow = -1, atCol = 0;       // the terminal's cursor, once a cell put it
+  const size_t count = std::min(cells.size(), size_t(size_.rows) * size_t(size_.cols));
+  for (size_t at = 0; at < count; ++at) {
+    if (!cells[at]) continue;
+    const int r = int(at / size_t(size_.cols));
+    int col = int(at % size_t(size_.cols));
+    const ChildRow& line = row(r);
+    // A two-cell character's second cell is drawn with its first.
+    if ((line.cells[size_t(col)].attrs & CONTINUATION) && col > 0 &&
+        (line.cells[size_t(col - 1)].attrs & WIDE))
+      --col;
+    if (r == atRow && col < atCol) continue;  // drawn already, with the cell before
+    const ChildCell& cell = line.cells[size_t(col)];
+    if (r != atRow || col != atCol) AppendCursorPosition(r, col, out);
+    if (!pen || !pen->samePen(cell)) AppendPen(cell, out);
+    pen = &cell;
+    AppendText(line, col, out);
+    atRow = r;
+    atCol = col + (cell.attrs & WIDE ? 2 : 1);
+  }
+}
+
+void ChildScreen::restoreModes(std::string& out) const {
+  out += cursorVisible_ ? "\033[?25h" : "\033[?25l";
+  // DECSCUSR 0 is the terminal's own cursor, which a reset gives too: libvterm
+  // reports a blinking block for both.
+  int style = 0;
+  if (cursorShape_ == VTERM_PROP_CURSORSHAPE_UNDERLINE)
+    style = 3;
+  else if (cursorShape_ == VTERM_PROP_CURSORSHAPE_BAR_LEFT)
+    style = 5;
+  else if (!cursorBlink_)
+    style = 1;
+  if (style != 0 && !cursorBlink_) ++style;
+  out += "\033[";
+  AppendNumber(style, out);
+  out += " q";
+  out += "\033[?1003l\033[?1002l\033[?1000l";
+  if (mouse_ == VTERM_PROP_MOUSE_CLICK) out += "\033[?1000h";
+  if (mouse_ == VTERM_PROP_MOUSE_DRAG) out += "\033[?1002h";
+  if (mouse_ == VTERM_PROP_MOUSE_MOVE) out += "\033[?1003h";
+}
+
+void ChildScreen::restoreCursorAndPen(std::string& out) const {
+  const ChildCursor at = cursor();
+  AppendCursorPosition(at.row, at.col, out);
+  AppendPen(pen_, out);
 }
 
 void ChildScreen::key(VTermKey key, VTermModifier mod) {

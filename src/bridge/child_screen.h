@@ -1,19 +1,25 @@
 #pragma once
 // A host program's terminal screen: libvterm's terminal state parses what the
-// program writes, and the screen keeps its cells already as PC cells (code
-// page 437 characters, the sixteen PC colours, bold as bright), rows held so
-// that a scroll moves rows, not cells. Changed rows are copied into a text
-// page of the machine. What the terminal answers (device status, attributes)
-// and the keys it encodes go to `reply`.
+// program writes, and the screen keeps its cells as the terminal shows them
+// (characters with their combining marks, colours in their own form, every
+// attribute), the main screen and the alternate one, each cell with the PC cell
+// it makes (code page 437 characters, the sixteen PC colours, bold as bright).
+// Rows are held so that a scroll moves rows, not cells (a scroll of the whole
+// screen moves none). Changed rows are copied into a text page of the machine;
+// any cells can be drawn again on the user's terminal as the program has them.
+// What the terminal answers (device status, attributes), and the keys it encodes
+// go to `reply`.
 
 #include <vterm.h>
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/child_cell.h"
 #include "bridge/invisible_characters.h"
 #include "bridge/pty_child.h"
 #include "bridge/sequence_guard.h"
@@ -60,6 +66,19 @@ class ChildScreen {
   // One cell as the machine shows it (for the copy and its tests).
   uint16_t cellAt(int row, int col) const;
 
+  // Appends what draws the cells flagged in `cells` (one byte a cell, rows of
+  // size().cols, nonzero for a cell to draw) as the program has them: each at
+  // its place (absolute positions, origin mode off), in its pen (set from a
+  // reset, only where it changes), a two-cell character whole for either of
+  // its cells. The terminal's cursor and pen are left where the drawing ends.
+  void redraw(std::span<const uint8_t> cells, std::string& out) const;
+  // Appends what gives the terminal the program's cursor visibility, cursor
+  // shape and mouse tracking back.
+  void restoreModes(std::string& out) const;
+  // Appends what puts the terminal's cursor where the program's is, and sets
+  // the program's pen.
+  void restoreCursorAndPen(std::string& out) const;
+
  private:
   // The most libvterm is given in one write (its stack use grows with it).
   static constexpr size_t VTERM_WRITE_BYTES = 4096;
@@ -67,7 +86,7 @@ class ChildScreen {
   // Hands bytes to libvterm, cut where its decoding would depend on the reads.
   void write(std::string_view bytes);
   void writeBounded(std::string_view bytes);
-  using Row = std::vector<uint16_t>;
+  void afterReset();
   static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
   static int MoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
   static int ScrollRect(VTermRect rect, int downward, int rightward, void* user);
@@ -79,9 +98,21 @@ class ChildScreen {
   static void Output(const char* bytes, size_t length, void* user);
   int pcColor(VTermColor colour, int fallback) const;
   void updatePen();
-  uint16_t blank() const { return uint16_t(' ' | (penAttr_ & 0x70) << 8 | 0x07 << 8); }
-  void fill(VTermRect rect, uint16_t cell);
+  void updatePenPc();
+  // Row `row` of the screen: rows_ is a ring that starts at top_.
+  ChildRow& row(int at) {
+    const size_t ring = top_ + size_t(at);
+    return rows_[ring < rows_.size() ? ring : ring - rows_.size()];
+  }
+  const ChildRow& row(int at) const { return const_cast<ChildScreen*>(this)->row(at); }
+  void unwrapRing();
+  void scrollAll(int downward);
+  void fill(VTermRect rect, const ChildCell& cell);
   void markRows(int start, int end);
+  void blankOut(ChildRow& row, int col);
+  void mendWideEdges(ChildRow& row, int from, int to);
+  void writeJoined(std::string_view part, std::string_view text);
+  void join(char32_t mark);
 
   VTerm* vt_ = nullptr;
   Utf8Stream utf8_;
@@ -91,18 +122,38 @@ class ChildScreen {
   VTermState* state_ = nullptr;
   PtySize size_;
   Reply reply_;
-  std::vector<Row> rows_;
-  std::vector<Row> savedRows_;  // the main screen while the alternate one shows
-  std::vector<bool> dirtyRows_;
+  std::vector<ChildRow> rows_;
+  size_t top_ = 0;
+  // The main screen while the alternate one shows (else the alternate's cells).
+  std::vector<ChildRow> savedRows_;
+  size_t savedTop_ = 0;
+  bool alternate_ = false;
+  std::vector<uint8_t> dirtyRows_;
+  // The characters that join the one before, dropped from the text being fed.
+  std::vector<JoiningCharacter> joining_;
+  size_t joined_ = 0;  // of joining_, those joined already
+  // The cell of the character printed last, which a joining character joins,
+  // while nothing has moved or covered it.
+  struct LastGlyph {
+    int row = -1;
+    int col = 0;
+    int width = 0;
+  } glyph_;
+  std::vector<ChildCell> moved_;  // the cells a rectangle move takes
   VTermPos cursor_{};
   bool cursorVisible_ = true;
-  // The pen: its colours and attributes, and the PC attribute they make.
+  bool cursorBlink_ = true;
+  int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int mouse_ = VTERM_PROP_MOUSE_NONE;
+  // The pen: libvterm's colours, the attributes, and the cells it makes: printed
+  // (its PC attribute in `pc`) and erased (its colours only).
   VTermColor fg_{};
   VTermColor bg_{};
-  bool bold_ = false;
-  bool reverse_ = false;
-  bool blink_ = false;
+  ChildCell pen_;
+  ChildCell blank_;
   uint8_t penAttr_ = 0x07;
+  bool penPcStale_ = true;
+  bool reset_ = false;  // libvterm was reset in the write that ran
 };
 
 }  // namespace bridge

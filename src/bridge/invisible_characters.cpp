@@ -42,14 +42,18 @@ InvisibleCharacters::~InvisibleCharacters() {
   vterm_free(probe_);
 }
 
-void InvisibleCharacters::drop(std::string& text) {
+void InvisibleCharacters::drop(std::string& text, std::vector<JoiningCharacter>* joining) {
   size_t at = 0;
   while (at < text.size() && uint8_t(text[at]) < FIRST_INVISIBLE_LEAD) ++at;
   size_t kept = at;
   while (at < text.size()) {
     const size_t length = std::min(pc::Utf8Length(uint8_t(text[at])), text.size() - at);
     const char32_t codepoint = pc::DecodeUtf8(std::string_view(text).substr(at, length));
-    if (!(codepoint >= FIRST_C1 && codepoint <= LAST_C1) && !joins(codepoint)) {
+    if (codepoint >= FIRST_C1 && codepoint <= LAST_C1) {
+      // dropped
+    } else if (joins(codepoint)) {
+      if (joining) joining->push_back({kept, codepoint});
+    } else {
       std::copy_n(text.begin() + std::ptrdiff_t(at), length, text.begin() + std::ptrdiff_t(kept));
       kept += length;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bridge/host_program.h"
 #include "support/test_pc.h"
@@ -228,6 +229,46 @@ TEST(ChildScreen, AReadOfTheBridgesSizeFitsOnATasksStackAndShowsAsInPieces) {
     EXPECT_EQ(whole.cursor().col, pieces.cursor().col);
     EXPECT_EQ(uint8_t(whole.cellAt(whole.cursor().row, whole.cursor().col - 1)), 'd');
   }
+}
+
+// What gives the terminal back the program's cursor and mouse modes: its own
+// where it set them, the terminal's defaults where it did not.
+TEST(ChildScreen, RestoresTheProgramsCursorAndMouseModes) {
+  constexpr std::string_view NO_MOUSE = "\033[?1003l\033[?1002l\033[?1000l";
+  struct Case {
+    std::string_view output, modes;
+  };
+  const Case cases[] = {
+      {"", "\033[?25h\033[0 q"},
+      {"\033[?25l\033[4 q\033[?1002h", "\033[?25l\033[4 q\033[?1002h"},
+      {"\033[?25l\033[?25h\033[5 q\033[?1000h", "\033[?25h\033[5 q\033[?1000h"},
+      {"\033[6 q\033[?1003h", "\033[?25h\033[6 q\033[?1003h"},
+      {"\033[3 q\033[2 q", "\033[?25h\033[2 q"},
+      {"\033[4 q\033[0 q", "\033[?25h\033[0 q"},  // back to the terminal's own
+      {"\033[?12l", "\033[?25h\033[2 q"},         // a block that does not blink
+      {"\033[?1002h\033[?1002l", "\033[?25h\033[0 q"},
+      {"\033[?25l\033[4 q\033[?1000h\033c", "\033[?25h\033[0 q"},  // a reset
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.output)));
+    Screen s;
+    s.screen.feed(c.output);
+    std::string out;
+    s.screen.restoreModes(out);
+    const size_t mouse = c.modes.find("\033[?100");
+    const std::string expected = mouse == std::string_view::npos
+                                     ? std::string(c.modes) + std::string(NO_MOUSE)
+                                     : std::string(c.modes.substr(0, mouse)) +
+                                           std::string(NO_MOUSE) +
+                                           std::string(c.modes.substr(mouse));
+    EXPECT_EQ(out, expected);
+  }
+  // The cursor and pen, for a terminal that saved none.
+  Screen s;
+  s.screen.feed("ab\033[3;5H\033[1;4;38;5;100;48;2;1;2;3m");
+  std::string out;
+  s.screen.restoreCursorAndPen(out);
+  EXPECT_EQ(out, "\033[3;5H\033[0;1;4;38;5;100;48;2;1;2;3m");
 }
 
 }  // namespace

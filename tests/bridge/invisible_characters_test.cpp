@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bridge {
 namespace {
@@ -33,12 +35,23 @@ TEST(InvisibleCharacters, DropsTheMarksAndTheC1ControlsOnly) {
   std::string text =
       "e\xcc\x81"
       "a\xe2\x80\x8b\xc3\xa9\xf3\xa0\x84\x80"
-      "\xe4\xb8\x80x\xef\xbf\xbd";
-  marks.drop(text);
+      "\xe4\xb8\x80x\xef\xbf\xbd\xcc\x81\xcc\x82";
+  std::vector<JoiningCharacter> joining;
+  marks.drop(text, &joining);
   EXPECT_EQ(text, "ea\xc3\xa9\xe4\xb8\x80x\xef\xbf\xbd");
+  // Each where it was in what is left: after e, after a, after é, at the end.
+  const std::vector<std::pair<size_t, char32_t>> expected = {
+      {1, 0x301}, {2, 0x200B}, {4, 0xE0100}, {11, 0x301}, {11, 0x302}};
+  ASSERT_EQ(joining.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(joining[i].at, expected[i].first) << i;
+    EXPECT_EQ(joining[i].codepoint, expected[i].second) << i;
+  }
   std::string controls = "a\xc2\x80\xc2\x94\xc2\x9f\xc2\xa0z";  // C1, then a no-break space
-  marks.drop(controls);
+  joining.clear();
+  marks.drop(controls, &joining);
   EXPECT_EQ(controls, "a\xc2\xa0z");
+  EXPECT_TRUE(joining.empty());
   std::string plain = "plain text";
   marks.drop(plain);
   EXPECT_EQ(plain, "plain text");
