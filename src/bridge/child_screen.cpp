@@ -591,6 +591,23 @@ void ChildScreen::restoreCursorAndPen(std::string& out) const {
   AppendPen(pen_, out);
 }
 
+void ChildScreen::moveMouse(int row, int col, VTermModifier mod) {
+  vterm_mouse_move(vt_, std::clamp(row, 0, std::max(size_.rows - 1, 0)),
+                   std::clamp(col, 0, std::max(size_.cols - 1, 0)), mod);
+}
+
+void ChildScreen::mouse(int row, int col, int button, bool pressed, VTermModifier mod) {
+  if (!wantsMouse() || button < 1 || button > 5) return;
+  // A terminal reports a turn of the wheel as a press alone.
+  if (button >= 4 && !pressed) return;
+  moveMouse(row, col, mod);
+  vterm_mouse_button(vt_, button, pressed, mod);
+}
+
+void ChildScreen::mouseMove(int row, int col, VTermModifier mod) {
+  if (wantsMouse()) moveMouse(row, col, mod);
+}
+
 void ChildScreen::key(VTermKey key, VTermModifier mod) {
   vterm_keyboard_key(vt_, key, mod);
 }

@@ -7,8 +7,8 @@
 // Rows are held so that a scroll moves rows, not cells (a scroll of the whole
 // screen moves none). Changed rows are copied into a text page of the machine;
 // any cells can be drawn again on the user's terminal as the program has them.
-// What the terminal answers (device status, attributes), and the keys it encodes
-// go to `reply`.
+// What the terminal answers (device status, attributes), the keys it encodes
+// and the mouse reports go to `reply`.
 
 #include <vterm.h>
 
@@ -79,6 +79,15 @@ class ChildScreen {
   // the program's pen.
   void restoreCursorAndPen(std::string& out) const;
 
+  // Whether the program asked for mouse reports (clicks, drags or all moves).
+  bool wantsMouse() const { return mouse_ != VTERM_PROP_MOUSE_NONE; }
+  // A button (1-3, 4 and 5 the wheel) pressed or released at a cell of this
+  // screen (0-based), reported in the program's modes and encoding; nothing
+  // when it asked for none.
+  void mouse(int row, int col, int button, bool pressed, VTermModifier mod);
+  // The mouse moved to a cell: reported when the program's mode asks for it.
+  void mouseMove(int row, int col, VTermModifier mod);
+
  private:
   // The most libvterm is given in one write (its stack use grows with it).
   static constexpr size_t VTERM_WRITE_BYTES = 4096;
@@ -113,6 +122,7 @@ class ChildScreen {
   void mendWideEdges(ChildRow& row, int from, int to);
   void writeJoined(std::string_view part, std::string_view text);
   void join(char32_t mark);
+  void moveMouse(int row, int col, VTermModifier mod);
 
   VTerm* vt_ = nullptr;
   Utf8Stream utf8_;

@@ -231,6 +231,54 @@ TEST(ChildScreen, AReadOfTheBridgesSizeFitsOnATasksStackAndShowsAsInPieces) {
   }
 }
 
+// The mouse is reported to the program only as it asked: in its tracking mode
+// (clicks, drags, every move) and its encoding, at its own cells.
+TEST(ChildScreen, ReportsTheMouseInTheProgramsModeAndEncoding) {
+  struct Event {
+    bool move;
+    int row, col, button;
+    bool pressed;
+  };
+  struct Case {
+    std::string_view modes;
+    bool wanted;
+    std::vector<Event> events;
+    std::string_view reported;
+  };
+  const Event press{false, 5, 10, 1, true}, release{false, 5, 10, 1, false};
+  const Event wheelUp{false, 0, 0, 4, true}, wheelDown{false, 0, 0, 5, true};
+  const Event wheelLetGo{false, 0, 0, 4, false}, moved{true, 2, 3, 0, false};
+  const Case cases[] = {
+      {"\033[?1000h\033[?1006h", true, {press, release}, "\033[<0;11;6M\033[<0;11;6m"},
+      {"\033[?1000h\033[?1006h",
+       true,
+       {wheelUp, wheelLetGo, wheelDown},
+       "\033[<64;1;1M\033[<65;1;1M"},
+      {"\033[?1000h\033[?1006h", true, {moved}, ""},  // clicks only
+      {"\033[?1002h\033[?1006h", true, {press, moved}, "\033[<0;11;6M\033[<32;4;3M"},
+      {"\033[?1003h\033[?1006h", true, {moved}, "\033[<35;4;3M"},
+      {"\033[?1000h", true, {press}, "\033[M +&"},  // the original encoding
+      {"", false, {press, release, wheelUp, moved}, ""},
+      {"\033[?1000h\033[?1006h\033[?1000l", false, {press}, ""},
+      {"\033[?1000h\033[?1006h\033c", false, {press}, ""},  // a reset
+      {"\033c\033[?1000h\033[?1006h", true, {press}, "\033[<0;11;6M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.modes)));
+    Screen s;
+    s.screen.resize({10, 20});
+    s.screen.feed(c.modes);
+    EXPECT_EQ(s.screen.wantsMouse(), c.wanted);
+    for (const Event& e : c.events) {
+      if (e.move)
+        s.screen.mouseMove(e.row, e.col, VTERM_MOD_NONE);
+      else
+        s.screen.mouse(e.row, e.col, e.button, e.pressed, VTERM_MOD_NONE);
+    }
+    EXPECT_EQ(s.replies, c.reported);
+  }
+}
+
 // What gives the terminal back the program's cursor and mouse modes: its own
 // where it set them, the terminal's defaults where it did not.
 TEST(ChildScreen, RestoresTheProgramsCursorAndMouseModes) {
