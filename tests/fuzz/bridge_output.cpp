@@ -20,6 +20,7 @@
 #include "bridge/child_page.h"
 #include "bridge/child_screen.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_chunks.h"
 #include "support/test_pc.h"
 
 namespace {
@@ -142,17 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t columns = uint16_t((data[0] & 0x0C) << 6 | data[3]);
   memory.write16(Bda(pc::bda::VIDEO_COLUMNS), columns ? columns : now.columns);
 
-  const size_t count = std::min<size_t>(data[4] % (MAX_CHUNKS + 1), size - 5);
-  const uint8_t* lengths = data + 5;
-  const std::string_view output(reinterpret_cast<const char*>(data + 5 + count), size - 5 - count);
-  std::vector<std::string_view> chunks;
-  size_t at = 0;
-  for (size_t i = 0; i < count && at < output.size(); ++i) {
-    const size_t length = std::min<size_t>(lengths[i], output.size() - at);
-    chunks.push_back(output.substr(at, length));
-    at += length;
-  }
-  chunks.push_back(output.substr(at));
+  const fuzz::Chunked input = fuzz::Chunks(data + 4, size - 4, MAX_CHUNKS);
+  const std::string_view output = input.bytes;
+  const std::vector<std::string_view>& chunks = input.chunks;
 
   // Video memory and the rest of the machine as the bridge finds them.
   static const std::vector<uint8_t> PATTERN = [] {
