@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct Case {
   std::string output;
   bool reset = false;
 };
+
+// A failing case is named by what it shows.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::string Repeat(char ch, size_t count) {
   return std::string(count, ch);
@@ -90,6 +96,14 @@ std::vector<Case> Cases() {
       {"the clipboard asked", "\033]52;c;?\a\033]52;p;?\033\\", ""},
       {"the font and the allowed operations", "\033]50;?\a\033]60\a\033]61\033\\", ""},
       {"reports of another terminal", "\033]1337;ReportCellSize\a\033]5522;type=read\a", ""},
+      {"graphics attributes, media copy, secure reset",
+       "\033[?1;1S\033[5i\033[?5i\033[4i\033[#R\033[1;1;1;1#|\033[1+p", ""},
+      {"queries of other terminals' colours, pointer, notifications",
+       "\033]21;foreground=?;background=red\a\033]22;?__current__\a\033]99;i=1:p=?;\a",
+       "\033]21;background=red\a"},
+      {"file transfers and uploads", "\033]5113;ac=send\a\033]1337;RequestUpload=format=tgz\a", ""},
+      {"an inline image passes", "\033]1337;File=name=eA==:AAAA\a",
+       "\033]1337;File=name=eA==:AAAA\a"},
       {"a query among colours set", "\033]4;1;red;2;?;3;blue\a", "\033]4;1;red;3;blue\a"},
       {"a query among dynamic colours", "\033]10;?;blue\033\\\033]18;?;red;?\a",
        "\033]11;blue\033\\\033]19;red\a"},
