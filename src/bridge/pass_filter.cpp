@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace bridge {
@@ -23,15 +24,19 @@ constexpr size_t LONGEST_HEAD = 64;
 constexpr size_t LONGEST_STRING = 64 * 1024;
 // C2h followed by 80h-9Fh: the UTF-8 form of a C1 control.
 constexpr char C1_LEAD = '\xC2';
+// ENQ asks the terminal for its answerback message, which would come back as keys.
+constexpr char ENQ = '\x05';
 
-// The modes whose parameters go (CSI ? Pm h / l / s / r): focus reports, the mouse
-// encodings, bracketed paste, colour-scheme and size reports, the escape key's and
-// the whole keyboard's encodings.
-constexpr std::array<uint32_t, 10> KEPT_DEC_MODES = {1004, 1005, 1006, 1015, 1016,
-                                                     2004, 2031, 2048, 7727, 9001};
+// The modes whose parameters go (CSI ? Pm h / l / s / r): the VT52 mode (its keys
+// and escapes are another terminal's), focus reports, the mouse encodings, the
+// function keys' encodings, bracketed paste, colour-scheme and size reports, the
+// escape key's and the whole keyboard's encodings. A constant array, sized by hand:
+// a missing value would be 0, a mode of its own.
+constexpr uint32_t KEPT_DEC_MODES[] = {2,    1004, 1005, 1006, 1015, 1016, 1050, 1051, 1052,
+                                       1053, 1060, 1061, 2004, 2031, 2048, 7727, 9001};
 // The ANSI modes that go (CSI Pm h / l): the keyboard lock, local echo, and the
 // newline mode, which makes the terminal send CR LF for Enter.
-constexpr std::array<uint32_t, 3> KEPT_ANSI_MODES = {2, 12, 20};
+constexpr uint32_t KEPT_ANSI_MODES[] = {2, 12, 20};
 
 enum class Verdict : uint8_t {
   PASS,     // as it is
@@ -138,8 +143,7 @@ std::string_view Parameters(const Sequence& s, std::string_view sequence) {
 }
 
 // A mode setting (CSI Pm h / l and the like) without the modes in `kept`.
-template <size_t N>
-Verdict Modes(const Sequence& s, std::string_view sequence, const std::array<uint32_t, N>& kept,
+Verdict Modes(const Sequence& s, std::string_view sequence, std::span<const uint32_t> kept,
               std::string& rewritten) {
   const std::string_view parameters = Parameters(s, sequence);
   if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return Verdict::DROP;
@@ -440,30 +444,43 @@ void PassFilter::start(Kind kind) {
   dropTerminator_ = false;
 }
 
-std::string_view PassFilter::withoutC1(std::string_view bytes) {
-  if (!c2Pending_ && !std::memchr(bytes.data(), C1_LEAD, bytes.size())) return bytes;
+std::string_view PassFilter::withoutStrayControls(std::string_view bytes) {
+  const char* const data = bytes.data();
+  const size_t n = bytes.size();
+  const auto find = [&](char ch, size_t from) {
+    const void* at = std::memchr(data + from, ch, n - from);
+    return at ? size_t(static_cast<const char*>(at) - data) : n;
+  };
+  size_t lead = find(C1_LEAD, 0);
+  size_t enq = find(ENQ, 0);
+  if (!c2Pending_ && lead == n && enq == n) return bytes;
   scratch_.clear();
   size_t i = 0;
   if (c2Pending_) {
     c2Pending_ = false;
-    i = AfterLead(bytes[0], scratch_);
+    i = AfterLead(data[0], scratch_);
   }
-  while (i < bytes.size()) {
-    const void* lead = std::memchr(bytes.data() + i, C1_LEAD, bytes.size() - i);
-    const size_t at = lead ? size_t(static_cast<const char*>(lead) - bytes.data()) : bytes.size();
-    scratch_.append(bytes.data() + i, at - i);
-    if (at + 1 >= bytes.size()) {
-      c2Pending_ = at < bytes.size();
+  while (i < n) {
+    if (lead < i) lead = find(C1_LEAD, i);
+    if (enq < i) enq = find(ENQ, i);
+    const size_t at = std::min(lead, enq);
+    scratch_.append(data + i, at - i);
+    if (at == n) break;
+    if (at == enq) {
+      i = at + 1;
+    } else if (at + 1 == n) {
+      c2Pending_ = true;
       break;
+    } else {
+      i = at + 1 + AfterLead(data[at + 1], scratch_);
     }
-    i = at + 1 + AfterLead(bytes[at + 1], scratch_);
   }
   return scratch_;
 }
 
 void PassFilter::feed(std::string_view bytes, std::string& out) {
   if (bytes.empty()) return;
-  const std::string_view in = withoutC1(bytes);
+  const std::string_view in = withoutStrayControls(bytes);
   const char* const data = in.data();
   const size_t n = in.size();
   // The sequence under way began in an earlier chunk, or has had a control taken

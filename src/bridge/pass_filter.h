@@ -3,9 +3,9 @@
 // passes unchanged and in order but what would take the terminal away from the
 // back end or make it answer on its input (where the answer would arrive as keys):
 // - the modes of the mouse encodings, focus reports, bracketed paste and the other
-//   reports and key encodings the back end keeps (CSI ? Pm h / l / s / r lose just
-//   those parameters, the mouse tracking modes pass), and the keyboard lock, local
-//   echo and newline modes (CSI Pm h / l);
+//   reports and key encodings the back end keeps, and the VT52 mode (CSI ? Pm h / l
+//   / s / r lose just those parameters, the mouse tracking modes pass), and the
+//   keyboard lock, local echo and newline modes (CSI Pm h / l);
 // - the keyboard protocol flags (CSI > u, CSI < u, CSI = u, CSI ? u) and the
 //   modified-keys settings (CSI > m, CSI > n, CSI > f);
 // - every request for a report (device attributes and status, mode and setting
@@ -13,7 +13,8 @@
 //   capabilities, colour, font and clipboard queries, locator reports), the
 //   identify escape (ESC Z), 8-bit replies (ESC SP G), the user-defined keys
 //   (DCS |), and the strings that would reach a terminal outside this one;
-// - the C1 controls written as characters (U+0080 to U+009F), which a terminal
+// - ENQ (the answerback message), and the C1 controls written as characters
+//   (U+0080 to U+009F), which a terminal
 //   may carry out although nothing here reads them so (a lone C2h lead, which a
 //   later drop could join to a byte after it, becomes the U+FFFD it shows as);
 // - a sequence that is ill-formed (a byte of text in it) or longer than any real
@@ -69,9 +70,9 @@ class PassFilter {
     STRING_DROP,  // a string dropped to its end
   };
 
-  // The input without the C1 controls written as characters: `bytes` itself
-  // when it has none.
-  std::string_view withoutC1(std::string_view bytes);
+  // The input without the controls that go wherever they stand (ENQ, and the C1
+  // controls written as characters): `bytes` itself when it has none.
+  std::string_view withoutStrayControls(std::string_view bytes);
   void start(Kind kind);
 
   State state_ = State::GROUND;

@@ -78,6 +78,9 @@ std::vector<Case> Cases() {
        "\033[?1000s\033[?25;7r"},
       {"a mode with leading zeros", "\033[?01006h", ""},
       {"an ill-formed list", "\033[?1006:1h", ""},
+      {"VT52 and the function keys' encodings", "\033[?2l\033[?1051;1h\033[?1060h\033[?1061l",
+       "\033[?1h"},
+      {"the answerback message", "a\005b\033[1\005m\xc2\005\x9b", "ab\033[1m\xef\xbf\xbd\x9b"},
       {"ANSI modes", "\033[4;20h\033[12l\033[2h\033[4l", "\033[4h\033[4l"},
 
       // Keyboard protocols.
