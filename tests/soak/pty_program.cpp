@@ -33,8 +33,8 @@ PtyProgram::PtyProgram(const LaunchOptions& options) {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
     unsetenv("TMUX");
-    // Nothing typed at the machine's prompt may start a real shell.
-    setenv("SHELL", "/bin/false", 1);
+    // HOST at the machine's prompt runs this, never the user's shell.
+    setenv("SHELL", options.shell.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& arg : options.argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

@@ -17,6 +17,8 @@ struct LaunchOptions {
   std::string stderrLog;          // appended to
   int rows = 25;
   int cols = 80;
+  // Its $SHELL: what HOST at the machine's prompt runs.
+  std::string shell = "/bin/false";
 };
 
 class PtyProgram {

@@ -82,8 +82,11 @@ std::string RandomInput::one(int originRow, int originCol) {
     while (letter == 'c' || letter == 'z');
     terminal_.character(uint32_t(letter), VTERM_MOD_CTRL);
   } else if (kind < 74) {
-    terminal_.character(' ',
-                        chance(0.5) ? VTERM_MOD_NONE : VTERM_MOD_CTRL);  // chooses the highlight
+    const VTermModifier mod = chance(0.5) ? VTERM_MOD_NONE : VTERM_MOD_CTRL;
+    if (choosing_)
+      terminal_.character(' ', mod);  // chooses the highlight
+    else
+      terminal_.character('0', VTERM_MOD_NONE);
   } else if (kind < 88) {
     KeyCell key;
     do key = KEYS[size_t(uniform(0, int(KEYS.size()) - 1))];

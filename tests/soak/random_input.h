@@ -3,7 +3,9 @@
 // operators, hexadecimal letters, cursor and function keys with and without
 // modifiers, Alt and Ctrl combinations, keypad clicks and clicks anywhere, moves,
 // wheel turns, and a few sequences no terminal should send. Never a lone Esc and
-// never a click on a key that leaves; the soak leaves on purpose.
+// never a click on a key that leaves; the soak leaves on purpose. Space and
+// Ctrl+Space choose the highlighted key, which may be one that leaves, unless
+// choosing is turned off.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -24,6 +26,9 @@ class RandomInput {
   // The bytes of `count` random inputs; the screen's cell (1, 1) is drawn at the
   // terminal's 0-based (originRow, originCol).
   std::string burst(int count, int originRow, int originCol);
+  // Off: a digit stands for Space and Ctrl+Space, so no key of a burst leaves the
+  // window (and none left at the prompt is the hot key).
+  void setChoosing(bool on) { choosing_ = on; }
 
  private:
   std::string one(int originRow, int originCol);
@@ -31,6 +36,7 @@ class RandomInput {
 
   std::mt19937_64 rng_;
   VtermScreen& terminal_;
+  bool choosing_ = true;
 };
 
 }  // namespace soak

@@ -2,21 +2,22 @@
 // bursts and pauses on an 80 x 25 pseudo-terminal, in one mode for a given time.
 //
 //   tallypop_soak --program PATH --mode once|ems|disk|dos|kitty --seconds N --seed S --dir DIR
+//   tallypop_soak -c LINE      (the program's $SHELL: runs the flood's command line only)
 //
 // Run once, the calculator is started, worked and left (Esc, Off, Paste, Rem) over
 // and over; resident, the machine boots to its prompt with TALLYPOP asleep and the
 // calculator is popped up with the hot key over the prompt and sent back to sleep,
 // pasting into the prompt, over and over; kitty is EMS on a terminal with the kitty
 // keyboard protocol, where the hot key is Right Shift + SpaceBar pressed and
-// released, and keys come as presses and releases. Now and then, resident, a host command floods
-// the bridge (HOST at the prompt) while the calculator pops up over it. Throughout it
-// checks that the program
-// lives (its standard error stays empty: the sanitizers halt on their first
-// report), that the screen its output draws keeps the window's picture intact and
-// holds no sequence the terminal does not know, that a computation typed in a
-// burst always shows its result (no key lost), that keys typed into a terminal too
-// small do nothing, that an incremental screen equals a full redraw, and that every
-// end gives the terminal back with exit status 0. Prints one summary line.
+// released, and keys come as presses and releases. Now and then, resident, a host
+// command floods the bridge (HOST at the prompt) while the calculator pops up over
+// it. Throughout it checks that the program lives (its standard error stays empty:
+// the sanitizers halt on their first report), that the screen its output draws
+// keeps the window's picture intact and holds no sequence the terminal does not
+// know, that a computation typed in a burst always shows its result (no key lost),
+// that keys typed into a terminal too small do nothing, that an incremental screen
+// equals a full redraw, that a flood's last line arrives, and that every end gives
+// the terminal back with exit status 0. Prints one summary line.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -36,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "soak/flood_command.h"
 #include "soak/pty_program.h"
 #include "soak/random_input.h"
 #include "soak/vterm_screen.h"
@@ -54,6 +56,7 @@ constexpr int LOG_MESSAGE_MS = 3000;
 
 struct Config {
   std::string program;
+  std::string self;  // this program: the $SHELL that runs the flood
   std::string mode = "once";
   int seconds = 300;
   uint64_t seed = 1;
@@ -80,7 +83,8 @@ class Soak {
     terminal_.setKittyKeyboard(config_.mode == "kitty");
     std::filesystem::create_directories(config_.dir);
     findingsLog_.open(config_.dir + "/findings.log", std::ios::app);
-    // Every byte sent, with the second it was sent at: what led to a finding.
+    // Every byte sent and every resize, with the second it came at: what led to a
+    // finding.
     inputLog_.open(config_.dir + "/input.log", std::ios::app);
   }
 
@@ -94,9 +98,10 @@ class Soak {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     std::printf(
         "soak %s: seed %llu, %ld keys, %ld pop-ups, %ld computations checked, %ld resizes, "
-        "%.0f s, peak RSS %.1f MiB, %zu findings\n",
+        "%ld floods (%ld popped up over), %.0f s, peak RSS %.1f MiB, %zu findings\n",
         config_.mode.c_str(), static_cast<unsigned long long>(config_.seed), keys_, popUps_,
-        checks_, resizes_, seconds, double(peakRssKiB_) / 1024.0, findings_.size());
+        checks_, resizes_, floods_, floodPopUps_, seconds, double(peakRssKiB_) / 1024.0,
+        findings_.size());
     if (!findings_.empty()) std::printf("  see %s/findings.log\n", config_.dir.c_str());
     return findings_.empty() ? 0 : 1;
   }
@@ -121,6 +126,7 @@ class Soak {
     options.stderrLog = stderrLog_;
     options.rows = rows_;
     options.cols = cols_;
+    options.shell = config_.self;
     program_ = std::make_unique<PtyProgram>(options);
     args_ = args;
   }
@@ -129,7 +135,17 @@ class Soak {
     rows_ = rows;
     cols_ = cols;
     terminal_.resize(rows, cols);
-    if (tell && program_) program_->resize(rows, cols);
+    if (!tell || !program_) return;
+    program_->resize(rows, cols);
+    inputLog_ << stamp() << "(resized to " << rows << " x " << cols << ")\n";
+  }
+
+  // The second of the run, for the input log.
+  std::string stamp() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ",
+                  std::chrono::duration<double>(Clock::now() - started_).count());
+    return text;
   }
 
   // Reads what the program wrote within timeoutMs into the terminal, and answers
@@ -166,10 +182,7 @@ class Soak {
 
   void send(const std::string& bytes) {
     if (!program_) return;
-    const double at = std::chrono::duration<double>(Clock::now() - started_).count();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.3f ", at);
-    inputLog_ << stamp << Printable(bytes) << "\n";
+    inputLog_ << stamp() << Printable(bytes) << "\n";
     if (!program_->send(bytes)) finding("the terminal refused input");
   }
 
@@ -839,33 +852,62 @@ class Soak {
     return !ended();
   }
 
-  // A pop-up over a host command that floods the bridge: up to about a MB of
-  // output (a MB of text), read in the bridge's full-size reads on a task's stack, with the
-  // calculator woken and closed while it streams. The command's last line must
-  // arrive and the prompt come back. False once the machine ended.
+  // A pop-up over a host command that floods the bridge: a quarter of a MiB to four
+  // MiB of random bytes as base64 text, read in the bridge's full-size reads on a
+  // task's stack, with the calculator woken and worked while it streams and put to
+  // sleep by Esc. The command's last line must arrive and the prompt come back.
+  // False once the machine ended.
   bool popUpOverFlood() {
-    const std::string word = "FLOOD" + std::to_string(input_.uniform(0, 999999));
-    const int kib = input_.uniform(64, 768);
+    const int number = input_.uniform(0, 999999);
+    const std::string word = FloodWord(number);
+    const int kib = input_.uniform(256, 4096);
     command("CLS");
-    lastInput_ = "HOST head -c " + std::to_string(kib) + "k /dev/urandom | base64 -w 76; echo " +
-                 word + "\r";
+    lastInput_ = "HOST " + FloodCommand(kib, number) + "\r";
     send(lastInput_);
     keys_ += long(lastInput_.size());
-    // The hot key only once the command runs (keys of the line still in the BIOS
-    // buffer would be the calculator's): the bridge's screen replaces the prompt.
-    const auto flowing = [&] { return !screenHas(PROMPT) || ended(); };
-    if (!waitFor(flowing, 30000)) finding("HOST did not start the flood");
-    pause(input_.uniform(0, 500));
-    if (popUp()) {
-      if (workWindow(input_.uniform(1, 3)) == Shown::WINDOW) leave(Leave::ESC);
-    } else if (!ended()) {
-      // Taken out earlier by Rem: the flood still has to come through whole.
-      install(false);
+    ++floods_;
+    // The hot key only once the command's output shows (keys of the line still in
+    // the BIOS buffer would be the calculator's; a blank screen is only the bridge's
+    // screen before the command wrote).
+    const auto flowing = [&] { return base64Shown() || hasLine(word) || ended(); };
+    if (!waitFor(flowing, 30000)) {
+      finding("HOST did not start the flood: '" + lastLine() + "'");
+      return waitFor([&] { return atPrompt() || ended(); }, 20000) && !ended();
+    }
+    pause(input_.uniform(0, 200));
+    const bool streaming = !hasLine(word);
+    const bool woke = popUp();
+    if (woke) {
+      if (streaming) ++floodPopUps_;
+      // Only the soak's Esc leaves: a key of a burst that left would send the rest
+      // of the burst to the command (echoed, and a Ctrl+S among it would stop its
+      // output), and a Ctrl+Space there would wake the calculator again.
+      input_.setChoosing(false);
+      const Shown now = workWindow(input_.uniform(1, 3));
+      input_.setChoosing(true);
+      if (now == Shown::WINDOW)
+        leave(Leave::ESC);
+      else if (now != Shown::ENDED)
+        finding("the window over the flood closed without Esc");
     }
     if (!waitFor([&] { return hasLine(word) || ended(); }, 120000))
       finding("the flood's last line " + word + " did not arrive");
     waitFor([&] { return atPrompt() || ended(); }, 20000);
+    // Not woken: taken out by a Space on Rem earlier, or the hot key failed. Typed
+    // at the prompt, not into the flood.
+    if (!woke && !ended()) install(true);
     return !ended();
+  }
+
+  // A row holds a whole line of the flood: 76 characters of base64.
+  bool base64Shown() const {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+      const std::string line = pcText(row, 1, SCREEN_COLS);
+      if (line.find_first_not_of(
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") == 76)
+        return true;
+    }
+    return false;
   }
 
   void runResident() {
@@ -886,7 +928,7 @@ class Soak {
         if (!popUpOverProgram()) break;
         continue;
       }
-      if (input_.chance(0.05)) {
+      if (input_.chance(0.1)) {
         if (!popUpOverFlood()) break;
         continue;
       }
@@ -948,6 +990,7 @@ class Soak {
   int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
   Clock::time_point started_, deadline_, lastRss_;
   long keys_ = 0, popUps_ = 0, checks_ = 0, resizes_ = 0, starts_ = 0;
+  long floods_ = 0, floodPopUps_ = 0;  // floods, and hot keys before their last line
   long peakRssKiB_ = 0, settledRssKiB_ = 0;
   bool lastHotKeyFailed_ = false;
   bool kittyOffReported_ = false;
@@ -968,7 +1011,10 @@ int Usage() {
 }  // namespace soak
 
 int main(int argc, char** argv) {
+  // HOST at the machine's prompt runs this program as its shell.
+  if (argc == 3 && std::string(argv[1]) == "-c") return soak::FloodShell(argv[2]);
   soak::Config config;
+  config.self = std::filesystem::read_symlink("/proc/self/exe").string();
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
     if (key == "--program")
