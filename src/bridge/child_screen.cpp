@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <functional>
 
 #include "bridge/unicode_to_cp437.h"
 #include "pc/pc_palette.h"
@@ -16,6 +15,7 @@ constexpr int PC_BLACK = 0;
 constexpr int BRIGHT = 8;
 constexpr uint8_t BLINK_BIT = 0x80;
 constexpr uint16_t BLANK = ' ' | PC_WHITE << 8;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 using namespace cell_attr;
 
@@ -68,36 +68,22 @@ void ChildScreen::feed(std::string_view bytes) {
   clean.reserve(bytes.size());
   utf8_.feed(bytes, clean);
   joining_.clear();
-  joined_ = 0;
   invisible_.drop(clean, &joining_);
-  sequences_.feed(
-      clean, [this, &clean](std::string_view part) { writeJoined(part, clean); },
-      [this] { return lastGlyphWidth_ > 0; });
-  while (joined_ < joining_.size()) join(joining_[joined_++].codepoint);
-}
-
-// Writes `part` (of `text`, or of a sequence the guard held), joining the
-// characters dropped from `text` where they were: each to the character
-// printed last before it.
-void ChildScreen::writeJoined(std::string_view part, std::string_view text) {
-  const std::less_equal<const char*> notAfter;
-  if (joined_ == joining_.size() || !notAfter(text.data(), part.data()) ||
-      !notAfter(part.data() + part.size(), text.data() + text.size())) {
-    write(part);
-    return;
-  }
-  const size_t from = size_t(part.data() - text.data());
-  const size_t to = from + part.size();
-  size_t at = from;
-  while (joined_ < joining_.size() && joining_[joined_].at <= to) {
-    const JoiningCharacter& next = joining_[joined_++];
-    if (next.at > at) {
-      write(text.substr(at, next.at - at));
-      at = next.at;
+  const SequenceGuard::Pass pass = [this](std::string_view part) { write(part); };
+  const SequenceGuard::Repeatable repeatable = [this] { return lastGlyphWidth_ > 0; };
+  // Each dropped character joins the character printed last before it: the
+  // text up to it goes to libvterm first (the guard holds back only a
+  // sequence still unfinished there, however the reads fall).
+  const std::string_view text = clean;
+  size_t at = 0;
+  for (const JoiningCharacter& joining : joining_) {
+    if (joining.at > at) {
+      sequences_.feed(text.substr(at, joining.at - at), pass, repeatable);
+      at = joining.at;
     }
-    join(next.codepoint);
+    join(joining.codepoint);
   }
-  if (at < to) write(text.substr(at, to - at));
+  sequences_.feed(text.substr(at), pass, repeatable);
 }
 
 void ChildScreen::join(char32_t mark) {
@@ -252,6 +238,9 @@ int ChildScreen::PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     cell.pc =
         uint16_t((ch >= 0x20 && ch < 0x7F ? uint8_t(ch) : UnicodeToCp437(ch)) | self.penAttr_ << 8);
   if (span > 1) cell.attrs |= WIDE;
+  // A wide character on a screen of one column cannot be drawn again where it
+  // is: it is kept as the replacement character.
+  if (span < info->width) cell.ch = REPLACEMENT;
   cells[0] = cell;
   r.wrote(pos.col + span);
   // A wide character's second cell shows as a blank in the machine's mirror.

@@ -120,7 +120,6 @@ class ChildScreen {
   void markRows(int start, int end);
   void blankOut(ChildRow& row, int col);
   void mendWideEdges(ChildRow& row, int from, int to);
-  void writeJoined(std::string_view part, std::string_view text);
   void join(char32_t mark);
   void moveMouse(int row, int col, VTermModifier mod);
 
@@ -141,7 +140,6 @@ class ChildScreen {
   std::vector<uint8_t> dirtyRows_;
   // The characters that join the one before, dropped from the text being fed.
   std::vector<JoiningCharacter> joining_;
-  size_t joined_ = 0;  // of joining_, those joined already
   // The cell of the character printed last, which a joining character joins,
   // while nothing has moved or covered it.
   struct LastGlyph {

@@ -92,6 +92,7 @@ const Case CASES[] = {
     {"combining marks",
      {"cafe\xcc\x81 n\xcc\x83o\xcc\x88\xcc\x81", "\r\nabcdefghijkl", "\xcc\x81", "x"}},
     {"a mark split from its letter", {"\033[32mcafe", "\xcc\x81", "!"}},
+    {"a mark cut between reads, then a move", {"ab\xe2\x80", "\x8b\033[3;3Hx"}},
     {"emoji", {"\xf0\x9f\x98\x80 ok \xf0\x9f\x91\x8d\xef\xb8\x8f!"}},
     {"line drawing", {"\033(0lqqk\033(B\r\n\033(0x\033(Bab\033(0x\033(B"}},
     {"erased in colour", {"\033[44m\033[2J\033[H\033[33mtext\033[K\r\n\033[41mr\033[0K\033[0m"}},

@@ -3,7 +3,8 @@
 // text size the BIOS data area can name: nothing outside the page (and the BIOS
 // cursor words) changes, the BIOS cursor stays on the screen, and the page, the
 // cursor and the terminal's answers are the same whether the bytes come in one
-// chunk or in the chunks the input chooses. Inputs go up to the bridge's read
+// chunk or in the chunks the input chooses, and so is every cell drawn again, which
+// draws the same screen again. Inputs go up to the bridge's read
 // (256 KiB), fed on a task's stack of the release build's size.
 //
 // Input: [mode] [page] [rows] [cols] [n] [n chunk lengths] [output bytes...]; the mode
@@ -57,7 +58,26 @@ struct Shown {
   std::vector<uint8_t> page;
   uint16_t cursor = 0;
   std::string replies;
+  std::string redrawn;  // every cell drawn again, then the cursor, pen and modes
 };
+
+// Where two drawings part, with the bytes around.
+std::string Difference(const std::string& a, const std::string& b, const char* aName,
+                       const char* bName) {
+  const size_t at = size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  const size_t from = at > 40 ? at - 40 : 0;
+  return "byte " + std::to_string(at) + ", " + aName + ": " + a.substr(from, 80) + ", " + bName +
+         ": " + b.substr(from, 80);
+}
+
+std::string Redrawn(const bridge::ChildScreen& screen) {
+  const bridge::PtySize size = screen.size();
+  std::string out;
+  screen.redraw(std::vector<uint8_t>(size_t(size.rows) * size_t(size.cols), 1), out);
+  screen.restoreCursorAndPen(out);
+  screen.restoreModes(out);
+  return out;
+}
 
 // Feeds the chunks as the bridge does (each one fed, then shown; the first show
 // copies every row), on a task's stack as the bridge's own (1 MiB), and checks
@@ -106,6 +126,7 @@ Shown Run(support::TestPc& pc, const std::vector<uint8_t>& before,
   FUZZ_CHECK((shown.cursor >> 8) < size.rows && (shown.cursor & 0xFF) < size.cols);
   FUZZ_CHECK((shown.cursor >> 8) == std::min(screen.cursor().row, size.rows - 1));
   shown.page.assign(after.begin() + base, after.begin() + base + pageBytes);
+  shown.redrawn = Redrawn(screen);
   return shown;
 }
 
@@ -166,5 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       std::to_string(*differ.second) + " split");
   FUZZ_CHECK(whole.cursor == split.cursor);
   FUZZ_CHECK(whole.replies == split.replies);
+  FUZZ_CHECK_TEXT(whole.redrawn == split.redrawn,
+                  Difference(whole.redrawn, split.redrawn, "in one chunk", "split"));
+  // What the redraw draws is the same screen again: a screen given it redraws alike.
+  bridge::ChildScreen again(bridge::ChildPage::TextSize(memory), nullptr);
+  again.feed(whole.redrawn);
+  const std::string redrawnAgain = Redrawn(again);
+  FUZZ_CHECK_TEXT(redrawnAgain == whole.redrawn,
+                  Difference(whole.redrawn, redrawnAgain, "first", "drawn again"));
   return 0;
 }
