@@ -606,8 +606,11 @@ void ChildScreen::character(uint32_t ch, VTermModifier mod) {
 }
 
 void ChildScreen::paste(std::string_view text) {
+  // libvterm writes the markers only when the program asked for them. The text
+  // goes as its bytes: it is UTF-8 already, which a character at a time would
+  // encode again.
   vterm_keyboard_start_paste(vt_);
-  for (const char ch : text) vterm_keyboard_unichar(vt_, uint8_t(ch), VTERM_MOD_NONE);
+  if (reply_) reply_(text);
   vterm_keyboard_end_paste(vt_);
 }
 

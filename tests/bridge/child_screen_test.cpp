@@ -319,5 +319,28 @@ TEST(ChildScreen, RestoresTheProgramsCursorAndMouseModes) {
   EXPECT_EQ(out, "\033[3;5H\033[0;1;4;38;5;100;48;2;1;2;3m");
 }
 
+// A paste reaches the program byte for byte (UTF-8, controls, line ends), between
+// the markers only while it asks for bracketed pastes.
+TEST(ChildScreen, PastesTheBytesAsTheyCame) {
+  const std::string text = "caf\xc3\xa9 \xe2\x82\xac\t1+2\r\x03";
+  struct Case {
+    const char* name;
+    const char* modes;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"plain", "", text},
+      {"asked", "\033[?2004h", "\033[200~" + text + "\033[201~"},
+      {"asked, then not", "\033[?2004h\033[?2004l", text},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.screen.feed(c.modes);
+    s.replies.clear();
+    s.screen.paste(text);
+    EXPECT_EQ(s.replies, c.sent) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace bridge

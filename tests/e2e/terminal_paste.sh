@@ -19,20 +19,21 @@ check_paste_mode_off() {
   [[ $(screen) != *'[200~'* ]] || fail "bracketed paste still on after the end"
 }
 
-# cat -v shows the markers (the command's terminal echoes nothing).
+# cat -v shows the markers and each byte of the UTF-8 (the command's terminal
+# echoes nothing).
 for asks in yes no; do
   modes=
   [[ $asks == yes ]] && modes='\033[?2004h'
   start_program "$TERM_COLS" "$TERM_ROWS" --quick ems -- \
     /bin/sh -c "printf '${modes}READY\n'; stty -echo; exec cat -v"
   wait_until 30 screen_has 'READY' || fail "the command's output did not show"
-  paste_text $'one 1+2\ntwo'
+  paste_text $'one 1+2\ntwo caf\u00e9'
   tm send-keys -t e2e Enter
   if [[ $asks == yes ]]; then
-    wait_until 10 screen_has $'^[[200~one 1+2\ntwo^[[201~' ||
+    wait_until 10 screen_has $'^[[200~one 1+2\ntwo cafM-CM-)^[[201~' ||
       fail "the command that asked did not get one bracketed paste"
   else
-    wait_until 10 screen_has $'READY\none 1+2\ntwo' ||
+    wait_until 10 screen_has $'READY\none 1+2\ntwo cafM-CM-)' ||
       fail "the command that did not ask did not get the plain text"
     [[ $(screen) != *'[20'* ]] || fail "the command that did not ask got paste markers"
   fi
