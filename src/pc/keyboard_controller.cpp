@@ -49,8 +49,9 @@ bool KeyboardController::waitsForEmptyBuffer() const {
 
 bool KeyboardController::canDeliver() const {
   if (outputFull_ || pending_.empty()) return false;
-  if (paced_ && emptyCheck_ && waitsForEmptyBuffer()) return emptyCheck_();
-  return !roomCheck_ || roomCheck_();
+  if (!buffer_) return true;
+  if (paced_ && waitsForEmptyBuffer()) return buffer_->isEmpty();
+  return buffer_->hasRoom();
 }
 
 bool KeyboardController::pump() {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <span>
 
 #include "pc/input_source.h"
@@ -19,15 +18,23 @@ inline constexpr uint8_t KEYBOARD_DATA_PORT = 0x60;
 inline constexpr uint8_t KEYBOARD_STATUS_PORT = 0x64;
 inline constexpr int KEYBOARD_IRQ = 1;
 
+// The BIOS's key buffer as the controller asks about it before it latches a key.
+class KeyBuffer {
+ public:
+  // Whether the BIOS can take another key now.
+  virtual bool hasRoom() const = 0;
+  // Whether the buffer is empty (every key typed has been taken).
+  virtual bool isEmpty() const = 0;
+
+ protected:
+  ~KeyBuffer() = default;
+};
+
 class KeyboardController : public InputSource {
  public:
-  // Tells whether the BIOS can take another key now.
-  using RoomCheck = std::function<bool()>;
-
   void attach(PortBus& ports, Pic& pic);
-  void setRoomCheck(RoomCheck check) { roomCheck_ = std::move(check); }
-  // Tells whether the BIOS buffer is empty (every key typed has been taken).
-  void setEmptyCheck(RoomCheck check) { emptyCheck_ = std::move(check); }
+  // The buffer whose room a key waits for; null: every key is latched at once.
+  void setBuffer(const KeyBuffer* buffer) { buffer_ = buffer; }
   // Paced typing (a terminal's keys): the next key, and a modifier's release,
   // are latched only once the program has taken every key, so each key is read
   // while the modifiers it was typed with are still down, as a typist's would
@@ -58,8 +65,7 @@ class KeyboardController : public InputSource {
   std::deque<uint8_t> pending_;
   uint8_t data_ = 0;
   bool outputFull_ = false;
-  RoomCheck roomCheck_;
-  RoomCheck emptyCheck_;
+  const KeyBuffer* buffer_ = nullptr;
   bool paced_ = false;
   bool rightShiftReported_ = true;
 };

@@ -25,24 +25,12 @@ constexpr uint16_t ROM_FIRST_PLACE = 0x1000;
 constexpr uint16_t ROM_PLACE_BYTES = NATIVE_MARKER_SIZE + 1;
 // Real time: how far the machine may fall behind before it stops catching up.
 constexpr uint64_t MAX_TICKS_BEHIND = 8;
-// The longest chain of timer routines followed; a longer one (or a loop) keeps
-// the ticks coming.
-constexpr int MAX_TIMER_ROUTINES = 32;
 // The longest sleep without host events to end it (one second), and with them
 // when some routine is due at all (a day), so that a time-out never overflows.
 constexpr uint64_t MAX_SLEEP_TICKS_ALONE = 18;
 constexpr uint64_t MAX_SLEEP_TICKS = 0x1800B0;
 // The longest sleep while a host program's descriptors are watched (one second).
 constexpr uint64_t HOST_WATCH_SLEEP_TICKS = 18;
-// The timer chains, and DOS's idle interrupt: a routine hooked there is called
-// while DOS waits, so one without a rule is called at every tick as before.
-constexpr uint8_t TIMER_VECTORS[] = {0x08, 0x1C, 0x28};
-
-// The rules of the routines a tick runs, in order; nullopt when one has none.
-struct TimerRules {
-  std::array<const TickCatchUp*, MAX_TIMER_ROUTINES> rule{};
-  int count = 0;
-};
 }  // namespace
 
 Machine::Machine(MachineConfig config) : config_(std::move(config)), clock_(config_.time) {
@@ -242,23 +230,6 @@ uint32_t Machine::videoWrites() const {
   return sum;
 }
 
-namespace {
-std::optional<TimerRules> CollectTimerRules(const Machine& machine, const NativeTable& natives) {
-  TimerRules rules;
-  for (const uint8_t vector : TIMER_VECTORS) {
-    for (Far at = machine.vector(vector); !natives.isBareReturn(at);) {
-      const TickCatchUp* rule = natives.tickCatchUp(at);
-      if (!rule || !rule->ticksUntilDue || !rule->catchUp || rules.count == MAX_TIMER_ROUTINES)
-        return std::nullopt;
-      rules.rule[size_t(rules.count++)] = rule;
-      at = rule->passesTo ? rule->passesTo() : Far{};
-      if (at.isNull()) break;
-    }
-  }
-  return rules;
-}
-}  // namespace
-
 uint64_t Machine::ticksSkippable() const {
   constexpr uint8_t IRQ0 = 1;
   // The flag of the task a tick would be delivered in: the one to resume.
@@ -274,7 +245,7 @@ uint64_t Machine::ticksSkippable() const {
   // looks once a second whether the command ended without closing its terminal.
   const bool watching = host_.watching();
   if (watching && clock_.mode() == TimeMode::VIRTUAL) return 0;
-  const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
+  const TimerChain::Rules* rules = timerChain_.rules(memory_, natives_);
   if (!rules) return 0;
   uint64_t skippable = watching ? HOST_WATCH_SLEEP_TICKS : TICKS_NEVER_DUE;
   for (int i = 0; i < rules->count; ++i) {
@@ -286,7 +257,7 @@ uint64_t Machine::ticksSkippable() const {
 
 void Machine::catchUpTicks(uint64_t count) {
   if (count == 0) return;
-  const std::optional<TimerRules> rules = CollectTimerRules(*this, natives_);
+  const TimerChain::Rules* rules = timerChain_.rules(memory_, natives_);
   if (!rules) return;
   const uint64_t period = pit_.tickPeriodNs();
   if (clock_.mode() == TimeMode::VIRTUAL) clock_.advanceTo(nextTickNs_ + (count - 1) * period);

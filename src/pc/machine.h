@@ -29,6 +29,7 @@
 #include "pc/scheduler.h"
 #include "pc/task_control.h"
 #include "pc/tick_catch_up.h"
+#include "pc/timer_chain.h"
 
 namespace pc {
 
@@ -204,6 +205,7 @@ class Machine final : private TaskControl {
   KeyboardController keyboard_;
   CrtStatus crtStatus_;
   NativeTable natives_{memory_};
+  mutable TimerChain timerChain_;  // kept between waits; ticksSkippable only looks
   Clock clock_;
   Scheduler scheduler_;
   bool interruptsEnabled_ = true;

@@ -13,6 +13,7 @@ constexpr size_t MAX_ROUTINES = 0xFFFF;
 }  // namespace
 
 Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind, bool exactForm) {
+  if (!routine) throw MachineFault("installing an empty native routine");
   // The routine whose marker is there now is replaced; one whose marker was
   // overwritten (a parked image's, say) is not this place's any more.
   if (const int previous = routineAt(at); previous >= 0) retireOrMark(uint16_t(previous));
@@ -24,9 +25,13 @@ Far NativeTable::install(Far at, NativeRoutine routine, NativeReturn kind, bool 
     if (routines_.size() >= MAX_ROUTINES) throw MachineFault("too many native routines");
     number = uint16_t(routines_.size());
     routines_.emplace_back();
+    owned_.emplace_back();
   }
+  ++generation_;
   const uint32_t base = at.linear();
-  routines_[number] = Entry{std::move(routine), base, at, exactForm, 0, false, false, {}};
+  owned_[number] = Owned{std::move(routine), {}};
+  const NativeRoutine& owner = owned_[number].routine;
+  routines_[number] = Entry{owner.call(), owner.object(), base, at, 0, exactForm, false, false};
   memory_.write8(base, MARKER_0);
   memory_.write8(base + 1, MARKER_1);
   memory_.write16(base + 2, number);
@@ -46,7 +51,8 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
       if (entry.exactForm && entry.form != target) {
         what = "a place used again since its routine was released";
       } else if (!entry.released) {
-        // The count keeps the routine alive if its memory is released meanwhile.
+        // The count keeps the routine alive if its memory is released meanwhile;
+        // the entry itself may move when the routine installs others.
         struct Call {
           NativeTable& table;
           uint16_t number;
@@ -56,7 +62,7 @@ void NativeTable::invoke(Far target, Regs& regs, const char* how, int vector) {
           }
         } call{*this, number};
         ++entry.calls;
-        entry.routine(regs);
+        entry.call(entry.object, regs);
         return;
       } else {
         what = "whose routine was released with its memory";
@@ -92,14 +98,15 @@ bool NativeTable::isBareReturn(Far target) const {
 void NativeTable::declareTickCatchUp(Far at, TickCatchUp rule) {
   const int number = routineAt(at);
   if (number < 0) throw MachineFault("a tick catch-up rule for an address without a routine");
-  routines_[size_t(number)].tickRule = std::move(rule);
+  owned_[size_t(number)].tickRule = std::move(rule);
   routines_[size_t(number)].hasTickRule = true;
+  ++generation_;
 }
 
 const TickCatchUp* NativeTable::tickCatchUp(Far target) const {
   const int number = routineAt(target);
   if (number < 0 || !routines_[size_t(number)].hasTickRule) return nullptr;
-  return &routines_[size_t(number)].tickRule;
+  return &owned_[size_t(number)].tickRule;
 }
 
 void NativeTable::release(uint32_t linear, uint32_t bytes) {
@@ -120,10 +127,12 @@ void NativeTable::retireOrMark(uint16_t number) {
 void NativeTable::retire(uint16_t number) {
   // The entry keeps its address, so that its marker still names a released
   // routine until the number is used again.
-  routines_[number].routine = nullptr;
+  routines_[number].call = nullptr;
+  routines_[number].object = nullptr;
   routines_[number].hasTickRule = false;
-  routines_[number].tickRule = {};
+  owned_[number] = {};
   free_.push_back(number);
+  ++generation_;
 }
 
 }  // namespace pc

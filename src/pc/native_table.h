@@ -7,17 +7,15 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <vector>
 
 #include "pc/far.h"
 #include "pc/memory.h"
+#include "pc/native_routine.h"
 #include "pc/regs.h"
 #include "pc/tick_catch_up.h"
 
 namespace pc {
-
-using NativeRoutine = std::function<void(Regs&)>;
 
 enum class NativeReturn : uint8_t { IRET = 0xCF, RETF = 0xCB };
 
@@ -56,16 +54,25 @@ class NativeTable {
   const TickCatchUp* tickCatchUp(Far target) const;
   // Whether `target` holds a bare IRET or RETF (a call that does nothing).
   bool isBareReturn(Far target) const;
+  // Changes with every routine installed or released and every rule declared, so
+  // that what was looked up in the table can be kept until it changes.
+  uint64_t generation() const { return generation_; }
 
  private:
+  // What a call looks at, kept small and together; the owners live apart in
+  // `owned_`, whose entries never move.
   struct Entry {
-    NativeRoutine routine;
+    NativeRoutine::Call call = nullptr;
+    void* object = nullptr;
     uint32_t at = 0;
     Far form{};
-    bool exactForm = false;
     uint32_t calls = 0;  // calls in progress
+    bool exactForm = false;
     bool released = true;
     bool hasTickRule = false;
+  };
+  struct Owned {
+    NativeRoutine routine;
     TickCatchUp tickRule;
   };
   void retire(uint16_t number);
@@ -75,8 +82,10 @@ class NativeTable {
   int routineAt(Far target) const;
 
   Memory& memory_;
-  std::deque<Entry> routines_;  // a deque keeps running routines in place
+  std::vector<Entry> routines_;
+  std::deque<Owned> owned_;     // by number, as routines_; a deque keeps them in place
   std::vector<uint16_t> free_;  // numbers of retired entries, for reuse
+  uint64_t generation_ = 0;
 };
 
 }  // namespace pc

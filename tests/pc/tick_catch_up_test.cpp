@@ -181,6 +181,48 @@ TEST(TickCatchUp, ARuleGoesWithItsRoutinesBytes) {
   EXPECT_THROW(t.m.declareTickCatchUp(Far{0x2000, 0}, {}), MachineFault);
 }
 
+// The chains are kept between waits, and followed again whatever changed in them:
+// after each change a routine without a rule is in them, and after it is undone
+// there is none again.
+TEST(TickCatchUp, TheChainsKeptBetweenWaitsFollowEveryChange) {
+  struct Rig {
+    TestPc t;
+    DeclaredCounter counter{t};
+    Far ruleLess;
+  };
+  const struct {
+    const char* what;
+    void (*change)(Rig&);
+    void (*undo)(Rig&);  // null: nothing to undo
+  } cases[] = {
+      {"a routine hooked on 1Ch", [](Rig& r) { r.t.m.setVector(0x1C, r.ruleLess); },
+       [](Rig& r) { r.t.m.setVector(0x1C, r.counter.previous); }},
+      {"a routine hooked on the idle interrupt", [](Rig& r) { r.t.m.setVector(0x28, r.ruleLess); },
+       [](Rig& r) { r.t.m.setVector(0x28, r.counter.previous); }},
+      {"a routine passing the tick elsewhere, its vector untouched",
+       [](Rig& r) { std::swap(r.counter.previous, r.ruleLess); },
+       [](Rig& r) { std::swap(r.counter.previous, r.ruleLess); }},
+      {"the routine released, its bytes left",
+       [](Rig& r) { r.t.m.releaseRomRoutine(r.t.m.vector(0x1C)); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    // Passes the tick to the bare IRET that the counter passes it to.
+    const Far iret = r.counter.previous;
+    r.ruleLess = r.t.m.romRoutine([&r, iret](Regs& regs) { r.t.m.callInterrupt(iret, regs); });
+    r.t.m.setVector(0x28, iret);
+    BootKeyReader(r.t);
+    r.t.runUntilIdle();
+    ASSERT_EQ(r.t.m.ticksSkippable(), TICKS_NEVER_DUE);
+    c.change(r);
+    EXPECT_EQ(r.t.m.ticksSkippable(), 0u);
+    if (!c.undo) continue;
+    c.undo(r);
+    EXPECT_EQ(r.t.m.ticksSkippable(), TICKS_NEVER_DUE);
+  }
+}
+
 }  // namespace
 }  // namespace pc
 

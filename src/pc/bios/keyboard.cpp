@@ -76,9 +76,7 @@ void KeyboardBios::install() {
   bda_.setBits(bda::KEYBOARD_FLAGS_3, kbd3::ENHANCED, machine_.config().enhancedKeyboard);
   machine_.setVector(0x09, machine_.romRoutine([this](Regs&) { irq1(); }));
   machine_.setVector(0x16, machine_.romRoutine([this](Regs& r) { int16(r); }));
-  machine_.keyboard().setRoomCheck([this] { return hasRoom(); });
-  machine_.keyboard().setEmptyCheck(
-      [this] { return bda_.word(bda::KEY_HEAD) == bda_.word(bda::KEY_TAIL); });
+  machine_.keyboard().setBuffer(this);
 }
 
 KeyboardBios::Bounds KeyboardBios::bounds() const {
@@ -99,6 +97,10 @@ uint16_t KeyboardBios::advance(uint16_t slot) const {
 
 bool KeyboardBios::hasRoom() const {
   return advance(bda_.word(bda::KEY_TAIL)) != bda_.word(bda::KEY_HEAD);
+}
+
+bool KeyboardBios::isEmpty() const {
+  return bda_.word(bda::KEY_HEAD) == bda_.word(bda::KEY_TAIL);
 }
 
 std::vector<uint16_t> KeyboardBios::waitingKeys() const {

@@ -7,21 +7,23 @@
 #include <vector>
 
 #include "pc/bios/bios_data_area.h"
+#include "pc/keyboard_controller.h"
 #include "pc/regs.h"
 
 namespace pc {
 
 class Machine;
 
-class KeyboardBios {
+class KeyboardBios final : public KeyBuffer {
  public:
   KeyboardBios(Machine& machine, BiosDataArea& bda) : machine_(machine), bda_(bda) {}
   // Sets up the buffer and the flags, takes vectors 09h and 16h and gives the
-  // keyboard controller its room check.
+  // keyboard controller its buffer to ask about.
   void install();
 
   // One key word more fits in the buffer (it holds 15: head == tail is empty).
-  bool hasRoom() const;
+  bool hasRoom() const override;
+  bool isEmpty() const override;
   // Appends a key word; false when the buffer is full.
   bool store(uint16_t keyWord);
   // The key words waiting, from the head to the tail.
