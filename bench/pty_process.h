@@ -1,7 +1,7 @@
 #pragma once
-// A real program on a pseudo-terminal of 80 x 25, the benchmark playing the user's
-// terminal on the master side: what it writes, what it is sent, and the kernel's
-// own account of the CPU it used and how often it was woken.
+// A real program on a pseudo-terminal (80 x 25 unless told), the benchmark playing
+// the user's terminal on the master side: what it writes, what it is sent, and the
+// kernel's own account of the CPU it used, how often it was woken and its memory.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -16,12 +16,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bounded_run.h"
 #include "pty_master.h"
 
 namespace bench {
@@ -72,10 +75,38 @@ inline CpuCounters ReadCounters(pid_t pid) {
   return total;
 }
 
+// The process's own CPU time (utime + stime, its children left out) in seconds, from
+// /proc; also for a process that has ended and is not yet reaped. Negative when it
+// is gone.
+inline double OwnCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos) return -1;
+  // The fields after the name start with the third, the state; utime and stime are
+  // the 14th and 15th.
+  std::istringstream fields(text.substr(name + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The process's peak resident size so far (VmHWM) in KiB; 0 once it has ended.
+inline double PeakRssKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+  return 0;
+}
+
 struct PtyOptions {
-  std::string directory;    // the working directory; empty keeps the benchmark's
-  bool raw = false;         // the terminal in raw mode before exec (for cat)
-  bool answerProbe = true;  // answer the device attributes request as a terminal would
+  std::string directory;                // the working directory; empty keeps the benchmark's
+  bool raw = false;                     // the terminal in raw mode before exec (for cat)
+  bool answerProbe = true;              // answer the device attributes request as a terminal would
+  unsigned short cols = 80, rows = 25;  // the terminal's size
+  EnvironmentChanges env{};             // besides TERM=xterm-256color and no COLORTERM
 };
 
 class PtyProcess : public PtyMaster {
@@ -83,8 +114,8 @@ class PtyProcess : public PtyMaster {
   PtyProcess(const std::vector<std::string>& argv, const PtyOptions& options)
       : PtyMaster(options.answerProbe) {
     winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = options.rows;
+    size.ws_col = options.cols;
     started_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -98,6 +129,7 @@ class PtyProcess : public PtyMaster {
       }
       setenv("TERM", "xterm-256color", 1);
       unsetenv("COLORTERM");
+      options.env.apply();
       std::vector<char*> args;
       for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
       args.push_back(nullptr);
@@ -121,10 +153,22 @@ class PtyProcess : public PtyMaster {
   Clock::time_point started() const { return started_; }
   CpuCounters counters() const { return ReadCounters(pid_); }
 
+  // Waits up to timeoutMs for the program to end, leaving it to reap(): its /proc
+  // entry still holds its own CPU time then.
+  bool waitForExit(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+      siginfo_t info{};
+      if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+        return true;
+      keepReading();
+    }
+    return false;
+  }
+
   // Waits up to timeoutMs for the program to end; its resource usage when it did.
   std::optional<rusage> reap(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string ignored;
     while (Clock::now() < deadline) {
       int status = 0;
       rusage usage{};
@@ -132,13 +176,19 @@ class PtyProcess : public PtyMaster {
         reaped_ = true;
         return usage;
       }
-      receive(ignored, 10);  // keep the terminal read so the program never blocks
-      ignored.clear();
+      keepReading();
     }
     return std::nullopt;
   }
 
  private:
+  // 10 ms of reading the terminal, so that the program never blocks on it; a pause
+  // once it is closed.
+  void keepReading() {
+    std::string ignored;
+    if (!receive(ignored, 10) && hungUp()) poll(nullptr, 0, 10);
+  }
+
   pid_t pid_ = -1;
   bool reaped_ = false;
   Clock::time_point started_;

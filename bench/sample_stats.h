@@ -1,5 +1,5 @@
 #pragma once
-// Spread of a benchmark's samples: median, p99, min and max.
+// Spread of a benchmark's samples: median, p99, min and max, and the figure table.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -26,20 +26,41 @@ inline void ReportSpread(benchmark::State& state, const std::string& name,
   state.counters[name + "_max"] = Quantile(samples, 1.0);
 }
 
-// One line of the figure table on standard output: the subject's median and
-// spread beside its peer's (or floor's) from the same run.
+// A figure's samples under a name, for one column of the table.
+struct Column {
+  std::string name;
+  std::vector<double> samples;
+};
+
+// The median and spread of samples: p99 where there are enough of them to mean one.
+inline std::string Spread(const std::vector<double>& v) {
+  if (v.empty()) return "-";
+  char text[96];
+  if (v.size() >= 20)
+    std::snprintf(text, sizeof text, "%.3g (p99 %.3g, %.3g-%.3g, n=%zu)", Quantile(v, 0.5),
+                  Quantile(v, 0.99), Quantile(v, 0.0), Quantile(v, 1.0), v.size());
+  else
+    std::snprintf(text, sizeof text, "%.3g (%.3g-%.3g, n=%zu)", Quantile(v, 0.5), Quantile(v, 0.0),
+                  Quantile(v, 1.0), v.size());
+  return text;
+}
+
+// One line of the figure table on standard output: each column's median and spread,
+// measured in the same run.
+inline void PrintFigure(const std::string& figure, const std::vector<Column>& columns) {
+  std::string line = "FIGURE | " + figure;
+  if (figure.size() < 34) line.append(34 - figure.size(), ' ');
+  for (const Column& column : columns)
+    line += " | " + column.name + (column.name.empty() ? "" : " ") + Spread(column.samples);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// The subject's figure beside its peer's (or floor's) from the same run.
 inline void PrintFigure(const std::string& figure, const std::string& subject,
                         const std::vector<double>& ours, const std::string& peer,
                         const std::vector<double>& theirs) {
-  const auto spread = [](const std::vector<double>& v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.3g (p99 %.3g, %.3g-%.3g, n=%zu)", Quantile(v, 0.5),
-                  Quantile(v, 0.99), Quantile(v, 0.0), Quantile(v, 1.0), v.size());
-    return std::string(text);
-  };
-  std::printf("FIGURE | %-34s | %s %s | %s %s\n", figure.c_str(), subject.c_str(),
-              spread(ours).c_str(), peer.c_str(), theirs.empty() ? "-" : spread(theirs).c_str());
-  std::fflush(stdout);
+  PrintFigure(figure, {{subject, ours}, {peer, theirs}});
 }
 
 }  // namespace bench
