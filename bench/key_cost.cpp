@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "bounded_run.h"
 #include "calculator_keys.h"
 #include "pty_process.h"
 #include "sample_stats.h"
@@ -55,20 +56,6 @@ size_t Setting(const char* name, size_t fallback) {
   if (!text) return fallback;
   const long value = std::strtol(text, nullptr, 10);
   return value > 0 ? size_t(value) : fallback;
-}
-
-// The program's path on PATH, or empty.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/bin:/bin";
-  while (!rest.empty()) {
-    const size_t colon = rest.find(':');
-    const std::filesystem::path candidate =
-        std::filesystem::path(rest.substr(0, colon)) / std::string(name);
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-  }
-  return {};
 }
 
 // One program of the run: how to start it, its keys, its samples.
@@ -200,7 +187,7 @@ void KeyCost(benchmark::State& state) {
   };
   for (const Peer& peer : {Peer{"bc -q", "bc", {"-q"}, TYPED_MIX},
                            Peer{"less", "less", {pages.string()}, PAGER_MIX}}) {
-    const std::string path = FindOnPath(peer.program);
+    const std::string path = bench::FindOnPath(peer.program).value_or("");
     if (path.empty()) {
       std::printf("key cost: %s is not installed, left out (apt-get install %s)\n", peer.program,
                   peer.program);
