@@ -5,8 +5,8 @@
 // so no key is ever lost, however fast the host types.
 
 #include <cstdint>
-#include <deque>
 #include <span>
+#include <vector>
 
 #include "pc/input_source.h"
 #include "pc/pic.h"
@@ -49,8 +49,8 @@ class KeyboardController : public InputSource {
 
   void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
   void queue(std::span<const uint8_t> scanCodes);
-  bool hasPending() const { return !pending_.empty(); }
-  size_t pendingCount() const { return pending_.size(); }
+  bool hasPending() const { return pending_.size() > next_; }
+  size_t pendingCount() const { return pending_.size() - next_; }
   // Latches the next code when it can be taken; true when one was latched.
   bool pump();
   // True when pump() would latch a code now.
@@ -62,7 +62,10 @@ class KeyboardController : public InputSource {
   bool waitsForEmptyBuffer() const;
 
   Pic* pic_ = nullptr;
-  std::deque<uint8_t> pending_;
+  // The codes waiting are pending_[next_] on: taking one only moves next_, and the
+  // emptied queue starts again at the front, so typing allocates nothing.
+  std::vector<uint8_t> pending_;
+  size_t next_ = 0;
   uint8_t data_ = 0;
   bool outputFull_ = false;
   const KeyBuffer* buffer_ = nullptr;

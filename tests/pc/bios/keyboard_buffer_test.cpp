@@ -68,6 +68,30 @@ TEST(KeyboardBuffer, HostKeepsKeysUntilTheyFitAndAllArriveInOrder) {
   EXPECT_FALSE(t.m.keyboard().hasPending());
 }
 
+// A paste far longer than the buffer, with more typed behind it while the program
+// reads: every key arrives once and in order, however the host's queue is kept.
+TEST(KeyboardBuffer, ALongPasteAndKeysBehindItArriveInOrder) {
+  TestPc t;
+  std::string pasted;
+  for (int i = 0; i < 3000; ++i) pasted += "abcdefghij0123456789"[i % 20];
+  const std::string behind = "xyz";
+  t.type(pasted);
+  std::string got;
+  t.boot([&] {
+    t.m.sti();
+    for (size_t i = 0; i < pasted.size() + behind.size(); ++i) {
+      if (i == pasted.size() / 2) t.type(behind);
+      Regs r;
+      r.setAh(0x00);
+      t.m.int86(0x16, r);
+      got += char(r.al());
+    }
+  });
+  EXPECT_EQ(t.runUntilIdle().stop, RunStop::EXITED);
+  EXPECT_EQ(got, pasted + behind);
+  EXPECT_FALSE(t.m.keyboard().hasPending());
+}
+
 TEST(KeyboardBuffer, WaitingTaskGoesIdleAndGetsTheKeyQueuedLater) {
   TestPc t;
   uint16_t key = 0;
