@@ -182,13 +182,13 @@ void ChildScreen::markRows(int start, int end) {
   if (start < end) std::fill(dirtyRows_.begin() + start, dirtyRows_.begin() + end, 1);
 }
 
-// The cell becomes a blank in its pen: what is left of a two-cell character
-// whose other half was covered, as a terminal leaves it.
+// The cell becomes a blank in its colours, as erased: what is left of a
+// two-cell character whose other half was covered.
 void ChildScreen::blankOut(ChildRow& r, int col) {
   ChildCell& cell = r.cells[size_t(col)];
   if (cell.attrs & MARKS) r.dropMarks(col, col + 1);
   cell.ch = 0;
-  cell.attrs &= PEN;
+  cell.attrs = 0;
   cell.pc = uint16_t(' ' | (cell.pc & 0xFF00));
 }
 
