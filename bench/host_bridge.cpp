@@ -121,6 +121,13 @@ Started Start(Route route, const std::string& command, const PrivateCorner& corn
   return started;
 }
 
+// Whether the calculator to measure is there; says why not where it is not.
+bool BridgeFound(benchmark::State& state) {
+  if (access(bench::TallypopPath().c_str(), X_OK) == 0) return true;
+  state.SkipWithError(("no " + bench::TallypopPath() + " (TALLYPOP_BIN names one)").c_str());
+  return false;
+}
+
 // ---- floods
 
 struct Workload {
@@ -178,7 +185,8 @@ struct FloodRun {
   double wallSeconds = 0;
 };
 
-// One run of the command on the route; nothing when it did not end in time.
+// One run of the command on the route; nothing when it did not end in time or
+// failed.
 std::optional<FloodRun> Flood(Route route, const std::string& command,
                               const PrivateCorner& corner) {
   Started started = Start(route, command, corner);
@@ -201,7 +209,7 @@ std::optional<FloodRun> Flood(Route route, const std::string& command,
   if (!program.hungUp() || !program.waitForExit(EXIT_MS)) return std::nullopt;
   const double ownCpu = bench::OwnCpuSeconds(watched);
   const std::optional<rusage> usage = program.reap(EXIT_MS);
-  if (!usage) return std::nullopt;
+  if (!usage || !program.succeeded()) return std::nullopt;
   switch (route) {
     case BRIDGE:
       run.cpuSeconds = ownCpu;
@@ -235,6 +243,7 @@ std::vector<double> Ratios(const std::vector<double>& ours, const std::vector<do
 }
 
 void FloodBesideTmux(benchmark::State& state) {
+  if (!BridgeFound(state)) return;
   const PrivateCorner corner;
   corner.noteMissingTmux();
   const Workload workload = WorkloadOf(int(state.range(0)), corner);
@@ -251,7 +260,8 @@ void FloodBesideTmux(benchmark::State& state) {
       for (Route route : TurnOf(corner.routes(), run)) {
         const std::optional<FloodRun> flood = Flood(route, workload.command, corner);
         if (!flood) {
-          state.SkipWithError((std::string(ROUTE_NAMES[route]) + " did not end in time").c_str());
+          state.SkipWithError(
+              (std::string(ROUTE_NAMES[route]) + " failed or did not end in time").c_str());
           return;
         }
         cpu[route].push_back(flood->cpuSeconds * 1000.0 / (ownBytes / MB));
@@ -276,7 +286,8 @@ void FloodBesideTmux(benchmark::State& state) {
   bench::PrintFigure(name + ": peak RSS (MiB)", all(peak, "the command itself"));
   bench::PrintFigure(name + ": seconds", all(wall, "bare pty"));
   state.counters["bridge_cpu_ms_per_mb"] = bench::Quantile(cpu[BRIDGE], 0.5);
-  state.counters["cpu_ratio_to_tmux"] = bench::Quantile(Ratios(cpu[BRIDGE], cpu[TMUX]), 0.5);
+  if (corner.tmux())
+    state.counters["cpu_ratio_to_tmux"] = bench::Quantile(Ratios(cpu[BRIDGE], cpu[TMUX]), 0.5);
   state.counters["bytes_ratio_to_bare"] = bench::Quantile(Ratios(bytes[BRIDGE], bytes[BARE]), 0.5);
   state.counters["bridge_peak_rss_mib"] = bench::Quantile(peak[BRIDGE], 0.5);
 }
@@ -327,6 +338,7 @@ bool ReceiveVisible(bench::PtyProcess& program, std::string& output, std::string
 }
 
 void KeyEcho(benchmark::State& state) {
+  if (!BridgeFound(state)) return;
   const PrivateCorner corner;
   corner.noteMissingTmux();
   const std::string command = "stty raw -echo; echo READY; exec cat";

@@ -166,6 +166,9 @@ class PtyProcess : public PtyMaster {
     return false;
   }
 
+  // Whether the reaped program ended by itself with status 0.
+  bool succeeded() const { return reaped_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+
   // Waits up to timeoutMs for the program to end; its resource usage when it did.
   std::optional<rusage> reap(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -174,6 +177,7 @@ class PtyProcess : public PtyMaster {
       rusage usage{};
       if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         reaped_ = true;
+        status_ = status;
         return usage;
       }
       keepReading();
@@ -191,6 +195,7 @@ class PtyProcess : public PtyMaster {
 
   pid_t pid_ = -1;
   bool reaped_ = false;
+  int status_ = 0;
   Clock::time_point started_;
 };
 
