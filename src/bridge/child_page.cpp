@@ -55,8 +55,9 @@ void ChildPage::show(bool all) {
   pc::Memory& memory = machine_.memory();
   if (!TextMode(memory)) return;
   if (followTextSize()) all = true;
-  showOnLayer(all);
-  screen_.copyChanged(ActivePage(memory), size_, all);
+  const std::span<uint8_t> page = ActivePage(memory);
+  screen_.copyChanged(page, size_, all);
+  mirrorOnLayer(page);
   ChildCursor cursor = screen_.cursor();
   const ChildCursor origin = screen_.mirrorOrigin(size_);
   cursor.row -= origin.row;
@@ -99,26 +100,11 @@ void ChildPage::setHostSize(PtySize size) {
   if (resized_) resized_(size);
 }
 
-void ChildPage::showOnLayer(bool all) {
-  if (!layer_ || !hostSize_) return;
-  const PtySize size = screen_.size();
-  if (!layer_->shown() || layer_->size() != pc::HostLayer::Size{size.rows, size.cols}) {
-    layer_->show({size.rows, size.cols});
-    all = true;
-  }
-  bool changed = false;
-  for (int row = 0; row < size.rows; ++row) {
-    if (!all && !screen_.rowChanged(row)) continue;
-    for (int col = 0; col < size.cols; ++col) layer_->setCell(row, col, screen_.cellAt(row, col));
-    changed = true;
-  }
-  const ChildCursor cursor = screen_.cursor();
-  const pc::HostLayer::Cursor now{cursor.row, cursor.col, cursor.visible};
-  if (now != layer_->cursor()) {
-    layer_->setCursor(now);
-    changed = true;
-  }
-  if (changed) layer_->changed();
+void ChildPage::mirrorOnLayer(std::span<const uint8_t> page) {
+  if (!layer_) return;
+  const size_t bytes = size_t(size_.rows) * size_t(size_.cols) * 2;
+  if (page.size() < bytes) return;
+  layer_->setMirror(page.first(bytes), {size_.rows, size_.cols});
 }
 
 void ChildPage::setCursorShape(uint16_t shape) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "bridge/child_screen.h"
 #include "bridge/pty_child.h"
@@ -36,8 +37,8 @@ class ChildPage {
   bool followTextSize();
   // The program's terminal has the host terminal's size from now on.
   void setHostSize(PtySize size);
-  // Where the whole screen is kept, at the host size, for the terminal back
-  // end to draw around the machine's; null for nowhere.
+  // Where the page's mirror is kept for the terminal back end, which draws the
+  // machine's cells only where the page differs from it; null for nowhere.
   void setHostLayer(pc::HostLayer* layer) { layer_ = layer; }
   // The cursor shape the machine had when the program started, put back.
   void restoreCursorShape() { setCursorShape(shape_); }
@@ -45,7 +46,8 @@ class ChildPage {
  private:
   pc::Regs video(pc::Regs r);
   void setCursorShape(uint16_t shape);
-  void showOnLayer(bool all);
+  // What the page now shows, kept in the host layer as its mirror.
+  void mirrorOnLayer(std::span<const uint8_t> page);
 
   pc::Machine& machine_;
   ChildScreen& screen_;

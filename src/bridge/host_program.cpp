@@ -7,6 +7,7 @@
 #include "bridge/child_keys.h"
 #include "bridge/child_page.h"
 #include "bridge/child_screen.h"
+#include "bridge/pass_filter.h"
 #include "bridge/pty_child.h"
 #include "bridge/resident_answers.h"
 #include "bridge/resident_socket.h"
@@ -46,13 +47,14 @@ class Bridge {
         screen_(StartSize(), [this](std::string_view bytes) { child_.write(bytes); }),
         page_(machine_, screen_, [this](PtySize size) { child_.resize(size); }) {
     page_.setHostLayer(layer_);
+    if (layer_) layer_->begin();
     followHostSize();
     machine_.host().watchFd(child_.fd(), machine_.tasks().currentTask());
     if (resident_) machine_.host().watchFd(resident_->fd(), machine_.tasks().currentTask());
     machine_.pastes().accept(process_.psp);
   }
   ~Bridge() {
-    if (layer_) layer_->hide();
+    if (layer_) layer_->end();
     machine_.pastes().refuse(process_.psp);
     machine_.host().unwatchFd(child_.fd());
     if (resident_) machine_.host().unwatchFd(resident_->fd());
@@ -63,11 +65,15 @@ class Bridge {
     bool all = true;
     std::string bytes;
     for (;;) {
+      all |= followHostSize();
+      // Whatever popped up over the command has gone: what it covered comes back
+      // before anything the command wrote meanwhile.
+      if (layer_ && layer_->overlaid()) uncover();
       bytes.clear();
       open = child_.read(bytes, BRIDGE_READ_BYTES);
-      if (!bytes.empty()) screen_.feed(bytes);
-      all |= followHostSize();
+      if (!bytes.empty()) output(bytes);
       page_.show(all);
+      forwardMice();
       all = false;
       if (!open || child_.ended()) break;
       if (resident_) all = serveResident();
@@ -79,9 +85,11 @@ class Bridge {
     for (bool more = open; more;) {
       bytes.clear();
       more = child_.read(bytes, BRIDGE_READ_BYTES) && !bytes.empty();
-      screen_.feed(bytes);
+      output(bytes);
     }
     page_.show(false);
+    // The terminal gets the last of it before the command's end is acted on.
+    if (pc::HostEvents* events = machine_.host().events()) events->present();
     page_.restoreCursorShape();
     return child_.wait();
   }
@@ -99,6 +107,53 @@ class Bridge {
     hostSize_ = *size;
     page_.setHostSize(*size);
     return true;
+  }
+
+  // The command's output: to the terminal, when the command has it, and to its screen.
+  void output(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (layer_) {
+      passed_.clear();
+      filter_.feed(bytes, passed_);
+      layer_->write(passed_);
+      if (filter_.takeReset()) layer_->requestModes();
+    }
+    screen_.feed(bytes);
+  }
+
+  // Draws what the terminal back end drew over, as the command has it, then puts
+  // the command's cursor, pen and modes back.
+  void uncover() {
+    std::vector<uint8_t>& covered = layer_->covered();
+    const PtySize size = screen_.size();
+    if (covered.size() != size_t(size.rows) * size_t(size.cols))
+      covered.assign(size_t(size.rows) * size_t(size.cols), 1);
+    passed_.clear();
+    screen_.redraw(covered, passed_);
+    passed_ +=
+        "\x1b"
+        "8";
+    screen_.restoreModes(passed_);
+    layer_->write(passed_);
+    layer_->uncover();
+  }
+
+  // Mouse reports the terminal sent while the command asked for them.
+  void forwardMice() {
+    if (!layer_) return;
+    for (const pc::HostLayer::Mouse& report : layer_->takeMice()) {
+      if (!screen_.wantsMouse()) continue;
+      VTermModifier mod = VTERM_MOD_NONE;
+      if (report.code & 4) mod = VTermModifier(mod | VTERM_MOD_SHIFT);
+      if (report.code & 8) mod = VTermModifier(mod | VTERM_MOD_ALT);
+      if (report.code & 16) mod = VTermModifier(mod | VTERM_MOD_CTRL);
+      if (report.code & 32) {
+        screen_.mouseMove(report.row, report.col, mod);
+        continue;
+      }
+      const int button = (report.code & 64) ? 4 + int(report.code & 1) : 1 + int(report.code & 3);
+      screen_.mouse(report.row, report.col, button, report.press, mod);
+    }
   }
 
   // Answers the processes that ask for the resident copy; true when the
@@ -143,6 +198,8 @@ class Bridge {
   PtyChild child_;
   ChildScreen screen_;
   ChildPage page_;
+  PassFilter filter_;
+  std::string passed_;
 };
 
 void Print(pc::Machine& machine, std::string_view text) {

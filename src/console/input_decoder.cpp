@@ -438,8 +438,7 @@ void InputDecoder::x10Mouse(std::vector<InputEvent>& out) {
 
 void InputDecoder::mouseReport(uint32_t button, uint32_t x, uint32_t y, bool press,
                                std::vector<InputEvent>& out) {
-  if (button & 64) return;  // the wheel: the PC mouse has none
-  if (!(button & 32)) {     // a press or release rather than motion
+  if (!(button & (32 | 64))) {  // a press or release rather than motion
     bool* target = nullptr;
     switch (button & 3) {
       case 0:
@@ -459,7 +458,8 @@ void InputDecoder::mouseReport(uint32_t button, uint32_t x, uint32_t y, bool pre
   // Terminal cells count from 1; clicks in the margin around the screen go to its edge.
   int col = std::clamp(static_cast<int>(x) - 1 - origin_.col, 0, SCREEN_COLS - 1);
   int row = std::clamp(static_cast<int>(y) - 1 - origin_.row, 0, SCREEN_ROWS - 1);
-  out.push_back(InputEvent::mouseReport({col, row, buttons_}));
+  out.push_back(InputEvent::mouseReport(
+      {col, row, buttons_, button, press, static_cast<int>(x) - 1, static_cast<int>(y) - 1}));
 }
 
 void InputDecoder::flushPending(std::vector<InputEvent>& out) {

@@ -44,7 +44,7 @@ bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
       return true;
     }
     case InputEvent::Kind::MOUSE: {
-      if (!mouseSink) return true;
+      if (!mouseSink || event.mouse.wheel()) return true;  // the PC mouse has no wheel
       // Unseen, a report can release the buttons but never press one.
       MouseEvent report = event.mouse;
       if (!visible) report.buttons = MouseButtons{};

@@ -21,6 +21,13 @@ struct MouseEvent {
   int col = 0;  // text cell, 0-based, relative to the drawn PC screen
   int row = 0;
   MouseButtons buttons{};
+  // The report as the terminal sent it: its SGR button code (modifier, motion and
+  // wheel bits included), press or release, and its cell on the terminal, 0-based.
+  uint32_t code = 0;
+  bool press = false;
+  int termCol = 0;
+  int termRow = 0;
+  bool wheel() const { return (code & 64) != 0; }
 
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };

@@ -5,11 +5,54 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "console/clipboard.h"
 #include "console/terminal_signals.h"
 
 namespace console {
+namespace {
+
+// The program's own mouse tracking, none until it asks; ours, for the PC's pointer.
+constexpr std::string_view HOST_MOUSE_OFF = "\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view OWN_MOUSE_ON = "\x1b[?1002l\x1b[?1000h\x1b[?1003h";
+// Saves the program's cursor and pen (DECSC), origin mode off, our mouse tracking.
+constexpr std::string_view OVERLAY_START =
+    "\x1b"
+    "7\x1b[?6l\x1b[?1000h\x1b[?1003h";
+// How long the terminal is given to say where its cursor is.
+constexpr auto CURSOR_REPORT_WAIT = std::chrono::milliseconds(500);
+
+}  // namespace
+
+// A cursor position report (ESC [ row ; col R) in `bytes`, taken out of them.
+std::optional<MachineConsole::CursorReport> MachineConsole::TakeCursorReport(std::string& bytes) {
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    int fields[2] = {0, 0};
+    int field = 0;
+    bool digits = false;
+    for (; i < bytes.size(); ++i) {
+      const char ch = bytes[i];
+      if (ch >= '0' && ch <= '9' && fields[field] < 100000) {
+        fields[field] = fields[field] * 10 + (ch - '0');
+        digits = true;
+      } else if (ch == ';' && field == 0 && digits) {
+        field = 1;
+        digits = false;
+      } else {
+        break;
+      }
+    }
+    if (i < bytes.size() && bytes[i] == 'R' && field == 1 && digits) {
+      bytes.erase(at, i + 1 - at);
+      return CursorReport{fields[0], fields[1]};
+    }
+  }
+  return std::nullopt;
+}
 
 MachineConsole::MachineConsole(pc::Machine& machine, TerminalSession& session, ColorMode colorMode)
     : machine_(machine),
@@ -42,8 +85,104 @@ void MachineConsole::setHostLayer(pc::HostLayer* layer) {
 }
 
 void MachineConsole::draw() {
+  if (layer_ && layer_->active()) {
+    drawOverHost();
+    return;
+  }
+  if (passing_) leaveHost();
   const RowSet rows = watch_.refresh(machine_.memory(), screen_);
-  renderer_.render(screen_, rows, layer_);
+  renderer_.render(screen_, rows);
+}
+
+bool MachineConsole::hostShown() const {
+  return passing_ && !layer_->overlaid();
+}
+
+bool MachineConsole::visible() const {
+  return renderer_.fits() || hostShown();
+}
+
+void MachineConsole::enterHost() {
+  passing_ = true;
+  // The program's own mouse tracking from now on (none until it asks), on the
+  // normal screen, where its lines scroll into the terminal's own scrollback.
+  session_.write(HOST_MOUSE_OFF);
+  session_.setAltScreen(false);
+  // It starts on a clear screen with the cursor at the top, as its screen does:
+  // the lines down to the cursor scroll up into the scrollback, none is lost.
+  const WindowSize size = session_.windowSize();
+  const std::optional<CursorReport> at = askCursor();
+  int lines = size.rows;
+  if (at) lines = std::min(size.rows, at->row - 1 + (at->col > 1 ? 1 : 0));
+  std::string prologue = "\x1b[0m";
+  if (lines > 0) {
+    prologue += "\x1b[" + std::to_string(size.rows) + ";1H";
+    prologue.append(size_t(lines), '\n');
+  }
+  prologue += "\x1b[H\x1b[J";
+  session_.write(prologue);
+  renderer_.forgetTerminalState();
+}
+
+void MachineConsole::leaveHost() {
+  passing_ = false;
+  std::string& out = layer_->output();
+  if (!out.empty()) session_.write(out);
+  out.clear();
+  session_.setAltScreen(true);
+  session_.write(OWN_MOUSE_ON);
+  renderer_.invalidate();
+}
+
+void MachineConsole::drawOverHost() {
+  if (!passing_) enterHost();
+  std::string& out = layer_->output();
+  if (!out.empty()) {
+    session_.write(out);
+    out.clear();
+    renderer_.forgetTerminalState();
+  }
+  if (layer_->takeModesRequest()) session_.reassertModes();
+  watch_.refresh(machine_.memory(), screen_);
+  const std::span<const uint8_t> mirror = layer_->mirror();
+  constexpr size_t PAGE_BYTES = sizeof(screen_.cells);
+  if (mirror.size() != PAGE_BYTES) return;  // nothing of the program's shown yet
+  bool fresh = false;
+  if (!layer_->overlaid()) {
+    if (std::memcmp(screen_.cells.data(), mirror.data(), PAGE_BYTES) == 0) return;
+    // Something pops up over the program: its cursor, pen and origin mode are
+    // saved in the terminal for when it comes back, and the machine's pointer
+    // follows the mouse meanwhile.
+    session_.write(OVERLAY_START);
+    layer_->setOverlaid(true);
+    fresh = true;
+  }
+  renderer_.renderOverlay(screen_, mirror, layer_->covered(), fresh);
+}
+
+std::optional<MachineConsole::CursorReport> MachineConsole::askCursor() {
+  if (gone_ || !session_.write("\x1b[6n")) return std::nullopt;
+  const auto until = std::chrono::steady_clock::now() + CURSOR_REPORT_WAIT;
+  std::string read;
+  std::optional<CursorReport> report;
+  while (!report) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd terminal{session_.ttyFd(), POLLIN, 0};
+    const int ready = ::poll(&terminal, 1, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (session_.read(read) == ReadStatus::END) break;
+    report = TakeCursorReport(read);
+  }
+  // Keys typed meanwhile go on as keys.
+  if (!read.empty()) {
+    events_.clear();
+    decoder_.feed(read, events_);
+    deliver(events_);
+  }
+  return report;
 }
 
 void MachineConsole::copyToClipboard(std::string_view text) {
@@ -100,6 +239,12 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     }
     if (news.resized) fitToTerminal();
     if (news.resumed) renderer_.invalidate();
+    if (news.resumed && passing_) {
+      // Someone else had the terminal: all of the program's screen is drawn again.
+      session_.write(HOST_MOUSE_OFF);
+      layer_->setOverlaid(true);
+      std::fill(layer_->covered().begin(), layer_->covered().end(), uint8_t{1});
+    }
     if (news.resumed && session_.kittyActive()) decoder_.kittyFromNextAnswer();
     if (news.resized || news.resumed) draw();
   }
@@ -127,8 +272,7 @@ int MachineConsole::endingSignal() const {
 
 bool MachineConsole::takeJobKey(const InputEvent& event) {
   const JobKey job = jobKeys_.watch(event);
-  const bool visible = renderer_.fits();
-  if (job == JobKey::INTERRUPT && (jobControl_ || !visible)) {
+  if (job == JobKey::INTERRUPT && (jobControl_ || !visible())) {
     interrupted_ = SIGINT;
     machine_.host().requestStop();
     return true;
@@ -169,7 +313,13 @@ void MachineConsole::deliver(const std::vector<InputEvent>& events) {
       if (interrupted_ != 0) return;
       continue;
     }
-    if (!DeliverInput(machine_, event, renderer_.fits(), mouseSink_)) {
+    if (event.kind == InputEvent::Kind::MOUSE && hostShown()) {
+      // The program asked for the mouse: the report is its own.
+      layer_->mouse(
+          {event.mouse.termRow, event.mouse.termCol, event.mouse.code, event.mouse.press});
+      continue;
+    }
+    if (!DeliverInput(machine_, event, visible(), mouseSink_)) {
       gone_ = true;
       machine_.host().requestStop();
     }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,26 @@ class MachineConsole : public pc::HostEvents {
   // SIGINT for Ctrl+C taken as the interrupt.
   int endingSignal() const;
 
+  struct CursorReport {
+    int row = 0;  // 1-based, as the terminal reports it
+    int col = 0;
+  };
+  static std::optional<CursorReport> TakeCursorReport(std::string& bytes);
+
  private:
+  // A host program has the terminal whole (see pc::HostLayer): its output
+  // passes, and the machine's cells are drawn only where they cover it.
+  void enterHost();
+  void leaveHost();
+  void drawOverHost();
+  // Where the terminal's cursor is, asked and waited for (keys typed meanwhile
+  // are delivered); none when it does not say.
+  std::optional<CursorReport> askCursor();
+  // The host program's screen shows with nothing over it.
+  bool hostShown() const;
+  // What the user sees is what keys act on: the machine's screen fits, or the
+  // host program's shows.
+  bool visible() const;
   void readTerminal();
   void deliver(const std::vector<InputEvent>& events);
   void fitToTerminal();
@@ -75,6 +95,7 @@ class MachineConsole : public pc::HostEvents {
   ScreenWatch watch_;
   TextScreen screen_{};
   pc::HostLayer* layer_ = nullptr;
+  bool passing_ = false;  // the terminal shows the host program's screen
   MouseSink mouseSink_;
   JobKeyWatch jobKeys_;
   bool jobControl_ = false;

@@ -79,14 +79,6 @@ void Renderer::render(const TextScreen& screen) {
 }
 
 void Renderer::render(const TextScreen& screen, const RowSet& rows) {
-  render(screen, rows, nullptr);
-}
-
-void Renderer::render(const TextScreen& screen, const RowSet& rows, const pc::HostLayer* host) {
-  if (host && (!host->shown() || host->size() != pc::HostLayer::Size{termRows_, termCols_}))
-    host = nullptr;
-  // The margins a host layer filled are cleared by a full frame once it is gone.
-  if (!host && hostDrawn_) lastValid_ = false;
   if (!fits()) {
     renderTooSmall();
     return;
@@ -100,11 +92,8 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows, const pc::Ho
   }
   // Another adapter changes every cell's pen.
   const bool everyRow = full || screen.monochrome != last_.monochrome;
-  if (everyRow || !pensValid_) {
-    for (int attr = 0; attr < 256; ++attr)
-      pens_[size_t(attr)] = PenForAttribute(uint8_t(attr), screen.monochrome, mode_);
-    pensValid_ = true;
-  }
+  if (everyRow) pensValid_ = false;
+  preparePens(screen.monochrome);
   for (int r = 0; r < SCREEN_ROWS; ++r) {
     if (everyRow) {
       for (int c = 0; c < SCREEN_COLS; ++c) writeCell(screen, r, c);
@@ -123,16 +112,66 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows, const pc::Ho
     }
     last_.cells[r] = screen.cells[r];
   }
-  hostDrawn_ = host != nullptr;
-  if (host)
-    renderHost(*host, full || everyRow);
-  else
-    lastHost_.clear();  // drawn again in full when a layer comes back
-  if (!host || !placeHostCursor(*host, screen.cursor))
-    placeCursor(screen.cursor, screen.monochrome);
+  placeCursor(screen.cursor, screen.monochrome);
   last_.cursor = screen.cursor;
   last_.monochrome = screen.monochrome;
   lastValid_ = true;
+  flush();
+}
+
+void Renderer::preparePens(bool monochrome) {
+  if (pensValid_ && monochrome == pensMonochrome_) return;
+  for (int attr = 0; attr < 256; ++attr)
+    pens_[size_t(attr)] = PenForAttribute(uint8_t(attr), monochrome, mode_);
+  pensValid_ = true;
+  pensMonochrome_ = monochrome;
+}
+
+void Renderer::forgetTerminalState() {
+  pen_ = Pen{};
+  curRow_ = curCol_ = -1;
+  visibility_ = CursorVisibility::UNKNOWN;
+  cursorStyle_ = -1;
+  // What the terminal shows of the machine's screen is the host program's now.
+  lastValid_ = false;
+}
+
+void Renderer::renderOverlay(const TextScreen& screen, std::span<const uint8_t> mirror,
+                             std::vector<uint8_t>& covered, bool fresh) {
+  const size_t terminalCells = size_t(termRows_) * size_t(termCols_);
+  if (covered.size() != terminalCells) covered.assign(terminalCells, 1);
+  if (fresh) messageShown_ = false;
+  if (!fits()) {
+    // The message clears the terminal: all of it is the program's to draw again.
+    renderTooSmall();
+    std::fill(covered.begin(), covered.end(), uint8_t{1});
+    return;
+  }
+  // The program's pen may carry what the machine's never sets (italics, say).
+  if (fresh) {
+    out_ += "\x1b[0m";
+    pen_ = Pen{};
+  }
+  preparePens(screen.monochrome);
+  const size_t rowBytes = size_t(SCREEN_COLS) * sizeof(Cell);
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    const Cell* now = screen.cells[size_t(r)].data();
+    const bool mirrored = mirror.size() >= (size_t(r) + 1) * rowBytes;
+    const uint8_t* was = mirrored ? mirror.data() + size_t(r) * rowBytes : nullptr;
+    uint8_t* flags = &covered[size_t(origin_.row + r) * size_t(termCols_) + size_t(origin_.col)];
+    for (int c = 0; c < SCREEN_COLS; ++c) {
+      const bool differs =
+          !was || std::memcmp(now + c, was + size_t(c) * sizeof(Cell), sizeof(Cell)) != 0;
+      if (!differs && !flags[c]) continue;
+      Cell& last = overlay_.cells[size_t(r)][size_t(c)];
+      if (flags[c] && !fresh && last == now[c]) continue;
+      moveCursor(origin_.row + r, origin_.col + c);
+      putGlyph(now[c]);
+      last = now[c];
+      flags[c] = 1;
+    }
+  }
+  placeCursor(screen.cursor, screen.monochrome);
   flush();
 }
 
@@ -217,38 +256,6 @@ bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCo
     if (bytes >= moveBytes) return false;
   }
   for (int c = fromCol; c < fromCol + gap; ++c) putGlyph(screen.at(screenRow, c));
-  return true;
-}
-
-void Renderer::renderHost(const pc::HostLayer& host, bool all) {
-  const size_t cells = size_t(termRows_) * size_t(termCols_);
-  if (lastHost_.size() != cells) {
-    lastHost_.assign(cells, 0);
-    all = true;
-  }
-  if (!all && host.version() == hostVersion_) return;
-  hostVersion_ = host.version();
-  for (int row = 0; row < termRows_; ++row) {
-    for (int col = 0; col < termCols_; ++col) {
-      if (inScreen(row, col)) continue;
-      const uint16_t cell = host.cell(row, col);
-      uint16_t& last = lastHost_[size_t(row) * size_t(termCols_) + size_t(col)];
-      if (!all && last == cell) continue;
-      last = cell;
-      moveCursor(row, col);
-      putGlyph(Cell{uint8_t(cell), uint8_t(cell >> 8)});
-    }
-  }
-}
-
-// The host program's cursor, where it lies outside the machine's screen and
-// the machine's own is hidden; false when the machine's cursor is placed instead.
-bool Renderer::placeHostCursor(const pc::HostLayer& host, const CursorState& machine) {
-  const pc::HostLayer::Cursor cursor = host.cursor();
-  const bool hidden = (machine.startLine & CURSOR_HIDDEN_BIT) != 0;
-  if (!hidden || !cursor.visible || inScreen(cursor.row, cursor.col)) return false;
-  moveCursor(cursor.row, cursor.col);
-  setVisibility(CursorVisibility::SHOWN);
   return true;
 }
 

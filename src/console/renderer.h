@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "console/pen.h"
 #include "console/screen_origin.h"
 #include "console/text_screen.h"
-#include "pc/host_layer.h"
 
 namespace console {
 
@@ -35,10 +35,15 @@ class Renderer {
   // The same, when only `rows` may differ from the last frame (a full frame, after
   // a resize or invalidate, draws every row all the same).
   void render(const TextScreen& screen, const RowSet& rows);
-  // The same, with a host program's screen at the terminal's size around it (a
-  // bridged command's): its cells outside the machine's screen are drawn too, and
-  // its cursor where the machine's is hidden. Null, or another size, for none.
-  void render(const TextScreen& screen, const RowSet& rows, const pc::HostLayer* host);
+
+  // Draws the machine's cells over a host program that has the terminal whole:
+  // those that differ from `mirror` (the page's bytes as the program left it) or
+  // that were drawn over before (`covered`, a flag a terminal cell), which are
+  // covered afterwards; with the machine's cursor. `fresh`: none is drawn yet.
+  void renderOverlay(const TextScreen& screen, std::span<const uint8_t> mirror,
+                     std::vector<uint8_t>& covered, bool fresh);
+  // Forgets the terminal's pen, cursor and shape: a host program set them.
+  void forgetTerminalState();
 
   bool fits() const { return termRows_ >= SCREEN_ROWS && termCols_ >= SCREEN_COLS; }
   ScreenOrigin origin() const { return origin_; }
@@ -47,16 +52,10 @@ class Renderer {
   enum class CursorVisibility : uint8_t { UNKNOWN, SHOWN, HIDDEN };
 
   void renderTooSmall();
+  void preparePens(bool monochrome);
   void writeCell(const TextScreen& screen, int row, int col);
   void moveTo(const TextScreen& screen, int termRow, int termCol);
   void moveCursor(int termRow, int termCol);
-  // The host layer's cells outside the machine's screen that changed.
-  void renderHost(const pc::HostLayer& host, bool all);
-  bool placeHostCursor(const pc::HostLayer& host, const CursorState& machine);
-  bool inScreen(int termRow, int termCol) const {
-    return termRow >= origin_.row && termRow < origin_.row + SCREEN_ROWS &&
-           termCol >= origin_.col && termCol < origin_.col + SCREEN_COLS;
-  }
   bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
   void putGlyph(const Cell& cell);
   void placeCursor(const CursorState& cursor, bool monochrome);
@@ -74,6 +73,7 @@ class Renderer {
   // The pen of every attribute, for the adapter of the last frame.
   std::array<Pen, 256> pens_{};
   bool pensValid_ = false;
+  bool pensMonochrome_ = false;
   bool lastValid_ = false;
   bool messageShown_ = false;
   Pen pen_{};
@@ -81,10 +81,8 @@ class Renderer {
   int curCol_ = -1;
   CursorVisibility visibility_ = CursorVisibility::UNKNOWN;
   int cursorStyle_ = -1;  // last DECSCUSR parameter, -1 when unknown
-  // The host layer's cells as drawn last (the terminal's size), and its version.
-  std::vector<uint16_t> lastHost_;
-  uint64_t hostVersion_ = 0;
-  bool hostDrawn_ = false;
+  // The machine's cells as last drawn over a host program.
+  TextScreen overlay_{};
 };
 
 }  // namespace console

@@ -14,10 +14,16 @@
 namespace console {
 namespace {
 
-// Alternate screen; mouse button reports and every motion (so that the PC's
-// pointer follows the real one), in the SGR form; pastes between markers, so that
-// a paste is told from typing.
-constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
+// The alternate screen, where the machine's screen is drawn.
+constexpr std::string_view ALT_SCREEN_ON = "\x1b[?1049h";
+constexpr std::string_view ALT_SCREEN_OFF = "\x1b[?1049l";
+// Mouse button reports and every motion (so that the PC's pointer follows the
+// real one), in the SGR form; pastes between markers, so that a paste is told
+// from typing.
+constexpr std::string_view ENTER = "\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
+// What a reset of the terminal takes and the console needs throughout: the SGR
+// mouse form (a host program's reports come in it too) and the paste markers.
+constexpr std::string_view MOUSE_FORM = "\x1b[?1006h\x1b[?2004h";
 // The kitty keyboard query, with the primary device attributes request behind it:
 // every terminal answers the latter, a kitty one answers the former first.
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";
@@ -27,7 +33,7 @@ constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
 constexpr std::string_view ATTRIBUTES_REQUEST = "\x1b[c";
 constexpr std::string_view KITTY_POP = "\x1b[<u";
 constexpr std::string_view LEAVE =
-    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h";
 
 // How long after its request an answer to the device attributes request is
 // waited for when the terminal is given back: the answer of a terminal that
@@ -142,8 +148,20 @@ void TerminalSession::awaitAnswers() {
   }
 }
 
+void TerminalSession::setAltScreen(bool on) {
+  if (on == altScreen_) return;
+  altScreen_ = on;
+  write(on ? ALT_SCREEN_ON : ALT_SCREEN_OFF);
+  if (signalsInstalled_) signals::SetRestoreSequence(restoreSequence());
+}
+
+void TerminalSession::reassertModes() {
+  write(std::string(MOUSE_FORM) + (kittyActive_ ? std::string(KITTY_PUSH) : ""));
+}
+
 std::string TerminalSession::enterSequence() const {
-  std::string sequence(ENTER);
+  std::string sequence = altScreen_ ? std::string(ALT_SCREEN_ON) : "";
+  sequence += ENTER;
   if (kittyActive_) sequence += KITTY_PUSH;
   return sequence;
 }
@@ -152,6 +170,7 @@ std::string TerminalSession::restoreSequence() const {
   std::string sequence;
   if (kittyActive_) sequence += KITTY_POP;
   sequence += LEAVE;
+  if (altScreen_) sequence += ALT_SCREEN_OFF;
   return sequence;
 }
 

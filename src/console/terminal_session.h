@@ -68,6 +68,11 @@ class TerminalSession {
   // Turns the kitty keyboard protocol on, behind a device attributes request whose
   // answer marks the first byte sent under the protocol. Idempotent.
   void enableKitty();
+  // The alternate screen (the machine's), or the normal one, which a host program
+  // that has the terminal whole uses as it would alone; on from the start.
+  void setAltScreen(bool on);
+  // The terminal was reset: its mouse form and keyboard protocol are asked for again.
+  void reassertModes();
 
   // Drains the signal pipe. On a resume from a stop it re-enters raw mode.
   SignalNews takeSignals();
@@ -95,6 +100,7 @@ class TerminalSession {
   termios saved_{};
   bool raw_ = false;
   bool kittyActive_ = false;
+  bool altScreen_ = true;
   bool signalsInstalled_ = false;
   int answersOwed_ = 0;
   int answerState_ = 0;  // how far into an answer the bytes read so far are

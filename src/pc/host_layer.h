@@ -1,12 +1,18 @@
 #pragma once
-// The screen of a host program that has the whole terminal (a bridged host
-// command), beside the machine's own. The program that owns it keeps its cells
-// there, as PC cells, at the terminal's size; the terminal back end tells the
-// terminal's size and draws these cells around the machine's screen, whose text
-// page mirrors their centre. While no program shows a screen here, the back end
-// draws the machine's screen alone.
+// The terminal of a host program that has it whole (a bridged host command),
+// shared between that program and the terminal back end. While the program
+// runs, its output passes through to the terminal, and the machine's text page
+// mirrors the centre of its screen. Where the page differs from the mirror (a
+// resident program popped up over it), the back end draws the machine's cells
+// and marks those terminal cells covered, after saving the terminal's cursor and
+// pen (DECSC). When the program runs again, it draws the covered cells as it had
+// them, puts the cursor and pen back (DECRC) and uncovers them.
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -18,53 +24,79 @@ class HostLayer {
     int cols = 0;
     friend bool operator==(const Size&, const Size&) = default;
   };
-  struct Cursor {
+  // A mouse report for the program, as the terminal sent it (SGR form): the
+  // button code with its modifier and motion bits, and the cell, 0-based.
+  struct Mouse {
     int row = 0;
     int col = 0;
-    bool visible = false;
-    friend bool operator==(const Cursor&, const Cursor&) = default;
+    uint32_t code = 0;
+    bool press = false;
   };
 
   // The terminal's size, told by the terminal back end; {0, 0} before it is.
-  void setTerminalSize(Size size) { terminal_ = size; }
+  // Everything covered before a resize is covered after it.
+  void setTerminalSize(Size size) {
+    if (size == terminal_) return;
+    const bool anyCovered = overlaid_;
+    terminal_ = size;
+    covered_.assign(size_t(size.rows) * size_t(size.cols), anyCovered ? 1 : 0);
+  }
   Size terminalSize() const { return terminal_; }
 
-  // A program shows a screen of `size` here from now on (all blank), or no longer.
-  void show(Size size) {
-    size_ = size;
-    cells_.assign(size_t(size.rows) * size_t(size.cols), BLANK);
-    shown_ = true;
-    ++version_;
+  // A program has the terminal from now on, or no longer.
+  void begin() {
+    active_ = true;
+    overlaid_ = false;
+    covered_.assign(covered_.size(), 0);
   }
-  void hide() {
-    shown_ = false;
-    ++version_;
+  void end() {
+    active_ = false;
+    mice_.clear();
   }
-  bool shown() const { return shown_; }
-  Size size() const { return size_; }
+  bool active() const { return active_; }
 
-  uint16_t cell(int row, int col) const {
-    return cells_[size_t(row) * size_t(size_.cols) + size_t(col)];
+  // Bytes for the terminal, in order; the back end takes them as it draws.
+  void write(std::string_view bytes) { output_ += bytes; }
+  std::string& output() { return output_; }
+
+  // The machine's text page as the program left it (character and attribute
+  // bytes, `size` cells): what the page shows when nothing covers the program.
+  void setMirror(std::span<const uint8_t> page, Size size) {
+    mirrorSize_ = size;
+    mirror_.assign(page.begin(), page.end());
   }
-  void setCell(int row, int col, uint16_t cell) {
-    cells_[size_t(row) * size_t(size_.cols) + size_t(col)] = cell;
+  std::span<const uint8_t> mirror() const { return mirror_; }
+  Size mirrorSize() const { return mirrorSize_; }
+
+  // Whether the back end draws over the program (it saved the cursor and pen).
+  bool overlaid() const { return overlaid_; }
+  void setOverlaid(bool overlaid) { overlaid_ = overlaid; }
+  // One flag a terminal cell, row by row: drawn over by the back end since the
+  // program last drew it.
+  std::vector<uint8_t>& covered() { return covered_; }
+  void uncover() {
+    covered_.assign(covered_.size(), 0);
+    overlaid_ = false;
   }
-  Cursor cursor() const { return cursor_; }
-  void setCursor(Cursor cursor) { cursor_ = cursor; }
-  // Says that cells or the cursor changed: what the back end compares to see
-  // whether it has anything to draw.
-  void changed() { ++version_; }
-  uint64_t version() const { return version_; }
+
+  // The program reset the terminal: the back end sets its own modes again.
+  void requestModes() { modesLost_ = true; }
+  bool takeModesRequest() { return std::exchange(modesLost_, false); }
+
+  // Mouse reports from the terminal for the program (it asked for them).
+  void mouse(const Mouse& report) { mice_.push_back(report); }
+  std::vector<Mouse> takeMice() { return std::exchange(mice_, {}); }
 
  private:
-  static constexpr uint16_t BLANK = 0x0720;
-
   Size terminal_{};
-  Size size_{};
-  bool shown_ = false;
-  std::vector<uint16_t> cells_;
-  Cursor cursor_{};
-  uint64_t version_ = 0;
+  bool active_ = false;
+  std::string output_;
+  std::vector<uint8_t> mirror_;
+  Size mirrorSize_{};
+  bool overlaid_ = false;
+  std::vector<uint8_t> covered_;
+  bool modesLost_ = false;
+  std::vector<Mouse> mice_;
 };
 
 }  // namespace pc

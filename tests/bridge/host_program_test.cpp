@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -128,34 +130,52 @@ TEST(HostProgram, TheTerminalFollowsTheMachinesTextSize) {
   EXPECT_TRUE(b.toEnd().exited);
 }
 
-// The text of a row of the host layer, without its trailing blanks.
-std::string LayerRow(const pc::HostLayer& layer, int row) {
-  std::string text;
-  for (int col = 0; col < layer.size().cols; ++col) text += char(uint8_t(layer.cell(row, col)));
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-TEST(HostProgram, TheCommandHasTheHostTerminalsSizeAndItsResizes) {
+TEST(HostProgram, TheCommandsOutputPassesToTheTerminalAndItsCentreIsMirrored) {
   pc::HostLayer layer;
   layer.setTerminalSize({40, 120});
   auto b = BridgedMachine({"/bin/sh", "-c",
                            "trap 'stty size' WINCH; stty size; printf '\\033[8;21Hmirrored'; "
                            "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done"},
                           &layer);
-  ASSERT_TRUE(support::RunUntil(b.pc, [&] { return LayerRow(layer, 0) == "40 120"; }).done)
-      << LayerRow(layer, 0);
+  const auto passed = [&](std::string_view text) {
+    return layer.output().find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(support::RunUntil(b.pc, [&] { return passed("40 120"); }).done) << layer.output();
   ASSERT_TRUE(b.until("mirrored").done) << b.screen();
-  // The machine's page mirrors the centre: row 8, column 21 is its top-left cell.
+  EXPECT_TRUE(passed("\x1b[8;21Hmirrored"));
+  EXPECT_TRUE(layer.active());
+  // The machine's page mirrors the centre: row 8, column 21 is its top-left
+  // cell; the layer keeps the page as the command left it.
   EXPECT_EQ(b.pc.text(1, 1, 8), "mirrored");
-  EXPECT_EQ(layer.size(), (pc::HostLayer::Size{40, 120}));
+  ASSERT_EQ(layer.mirror().size(), 25u * 80 * 2);
+  EXPECT_EQ(layer.mirror()[0], uint8_t{'m'});
   // A resize reaches the command as SIGWINCH, with the new size.
+  layer.output().clear();
   layer.setTerminalSize({30, 100});
-  EXPECT_TRUE(support::RunUntil(b.pc, [&] {
-                for (int row = 0; row < layer.size().rows; ++row)
-                  if (LayerRow(layer, row).find("30 100") != std::string::npos) return true;
-                return false;
-              }).done);
-  EXPECT_EQ(layer.size(), (pc::HostLayer::Size{30, 100}));
+  EXPECT_TRUE(support::RunUntil(b.pc, [&] { return passed("30 100"); }).done) << layer.output();
+}
+
+TEST(HostProgram, WhatWasDrawnOverTheCommandIsDrawnAgainBeforeItsOutput) {
+  pc::HostLayer layer;
+  layer.setTerminalSize({25, 80});
+  auto b =
+      BridgedMachine({"/bin/sh", "-c", "printf 'under'; read x; printf 'after'; read x"}, &layer);
+  ASSERT_TRUE(b.until("under").done) << b.screen();
+  // The back end drew over the first cell (as for a pop-up) and saved the cursor.
+  layer.setOverlaid(true);
+  layer.covered()[0] = 1;
+  layer.output().clear();
+  b.pc.type("\r");
+  ASSERT_TRUE(b.until("after").done) << b.screen();
+  const std::string& out = layer.output();
+  const size_t restore = out.find(
+      "\x1b"
+      "8");
+  ASSERT_NE(restore, std::string::npos) << out;
+  EXPECT_NE(out.rfind('u', restore), std::string::npos) << out;  // the covered cell
+  EXPECT_LT(restore, out.find("after"));
+  EXPECT_FALSE(layer.overlaid());
+  EXPECT_EQ(std::count(layer.covered().begin(), layer.covered().end(), 1), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -152,6 +154,14 @@ TEST(InputDecoder, LoneEscWaitsForFlushPending) {
   EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x10, 0x90}}));
 }
 
+// What of a mouse report the machine's driver sees: the cell on the PC screen
+// and the buttons.
+InputEvent OnScreen(InputEvent event) {
+  if (event.kind == InputEvent::Kind::MOUSE)
+    event.mouse = MouseEvent{event.mouse.col, event.mouse.row, event.mouse.buttons};
+  return event;
+}
+
 TEST(InputDecoder, SequenceSplitAcrossChunks) {
   InputDecoder decoder;
   std::vector<InputEvent> out;
@@ -159,7 +169,7 @@ TEST(InputDecoder, SequenceSplitAcrossChunks) {
     decoder.feed(chunk, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(KeyCodes({out[0]}), (std::vector<Codes>{{0x1D, 0xE0, 0x48, 0xE0, 0xC8, 0x9D}}));
-  EXPECT_EQ(out[1], InputEvent::mouseReport({9, 4, {.left = true}}));
+  EXPECT_EQ(OnScreen(out[1]), InputEvent::mouseReport({9, 4, {.left = true}}));
 }
 
 TEST(InputDecoder, EndOfInputFlushesAndReports) {
@@ -198,7 +208,7 @@ TEST(InputDecoder, MouseReportsRelativeToTheCentredScreen) {
       {"margin clamps to the edge",
        "\x1b[<0;1;1M\x1b[<0;200;60m",
        {{0, 0, {.left = true}}, {79, 24, {}}}},
-      {"wheel ignored", "\x1b[<64;20;5M\x1b[<65;20;5M", {}},
+      {"the wheel changes no button", "\x1b[<64;20;5M\x1b[<65;20;5M", {{9, 2, {}}, {9, 2, {}}}},
       {"legacy press and release",
        X10(0, 21, 4) + X10(3, 22, 4),
        {{10, 1, {.left = true}}, {11, 1, {}}}},
@@ -212,10 +222,28 @@ TEST(InputDecoder, MouseReportsRelativeToTheCentredScreen) {
     decoder.setOrigin({2, 10});
     std::vector<InputEvent> out;
     decoder.feed(c.bytes, out);
+    std::transform(out.begin(), out.end(), out.begin(), OnScreen);
     std::vector<InputEvent> expected;
     for (const MouseEvent& m : c.events) expected.push_back(InputEvent::mouseReport(m));
     EXPECT_EQ(out, expected) << c.name;
   }
+}
+
+TEST(InputDecoder, AMouseReportKeepsWhatTheTerminalSent) {
+  InputDecoder decoder;
+  decoder.setOrigin({2, 10});
+  std::vector<InputEvent> out;
+  decoder.feed("\x1b[<65;200;60M\x1b[<20;3;1m", out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(out[0].mouse.wheel());
+  EXPECT_EQ(out[0].mouse.code, 65u);
+  EXPECT_TRUE(out[0].mouse.press);
+  EXPECT_EQ(out[0].mouse.termCol, 199);  // outside the PC screen, unclamped
+  EXPECT_EQ(out[0].mouse.termRow, 59);
+  EXPECT_EQ(out[1].mouse.code, 20u);  // Ctrl and Shift with the left button
+  EXPECT_FALSE(out[1].mouse.press);
+  EXPECT_EQ(out[1].mouse.termCol, 2);
+  EXPECT_EQ(out[1].mouse.termRow, 0);
 }
 
 TEST(InputDecoder, KittyReportsBecomeRealMakeAndBreakCodes) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace console {
 namespace {
@@ -204,37 +207,47 @@ TEST_F(RendererTest, LastColumnWriteForgetsTheCursor) {
   EXPECT_EQ(take(), "\x1b[8;80HE\x1b[9HF\x1b[1;1H");
 }
 
-TEST_F(RendererTest, AHostLayerIsDrawnAroundTheScreenAndItsCursorWhereTheMachinesIsHidden) {
+TEST_F(RendererTest, OverAHostProgramOnlyCellsThatDifferFromItsMirrorAreDrawnAndCovered) {
   renderer_.resize(40, 120);
-  pc::HostLayer host;
-  host.show({40, 120});
-  host.setCell(0, 0, 0x0700 | 'T');
-  host.setCell(39, 119, 0x0700 | 'B');
-  host.setCell(7, 20, 0x0700 | 'Q');  // under the machine's screen: not drawn
-  host.setCursor({0, 1, true});
-  host.changed();
-  screen_.at(0, 0).ch = 'M';
-  screen_.cursor.startLine = 0x20;  // the machine's cursor is hidden
-  renderer_.render(screen_, RowSet().set(), &host);
-  std::string bytes = take();
-  EXPECT_NE(bytes.find("\x1b[HT"), std::string::npos) << bytes;
-  EXPECT_EQ(bytes.find('B'), bytes.size() - 13);  // the last cell, then the cursor
-  const size_t screenStart = bytes.find("\x1b[8;21H");
-  ASSERT_NE(screenStart, std::string::npos);
-  EXPECT_EQ(bytes.find('M'), bytes.find_first_of("M ", screenStart + 7));
-  EXPECT_EQ(bytes.find('Q'), std::string::npos);
-  EXPECT_EQ(bytes.substr(bytes.size() - 12), "\x1b[1;2H\x1b[?25h");
-  // Only what changed is written again; nothing when nothing did.
-  renderer_.render(screen_, RowSet(), &host);
+  // The page as the host program left it: its mirror.
+  std::vector<uint8_t> mirror(sizeof(screen_.cells));
+  std::memcpy(mirror.data(), screen_.cells.data(), mirror.size());
+  std::vector<uint8_t> covered(40 * 120, 0);
+  const auto flag = [&](int row, int col) { return covered[size_t(row) * 120 + size_t(col)]; };
+  screen_.cursor.startLine = 0x20;  // hidden
+  // Nothing differs: nothing is drawn but the cursor's state.
+  renderer_.renderOverlay(screen_, mirror, covered, true);
+  EXPECT_EQ(take(), "\x1b[0m\x1b[?25l");
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), 0);
+  // A window of two cells: drawn at the centre (row 8, column 21 is the page's
+  // top-left cell), and only those cells covered.
+  screen_.at(0, 0) = Cell{'W', 0x1F};
+  screen_.at(0, 1) = Cell{'X', 0x1F};
+  renderer_.renderOverlay(screen_, mirror, covered, false);
+  const std::string bytes = take();
+  EXPECT_EQ(bytes.rfind("\x1b[8;21H", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("WX"), std::string::npos) << bytes;
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), 2);
+  EXPECT_TRUE(flag(7, 20) && flag(7, 21));
+  // Unchanged: nothing again. A covered cell that is the mirror's again (the
+  // window moved) is drawn as the page has it, and stays covered.
+  renderer_.renderOverlay(screen_, mirror, covered, false);
   EXPECT_EQ(take(), "");
-  host.setCell(39, 0, 0x0700 | 'x');
-  host.changed();
-  renderer_.render(screen_, RowSet(), &host);
-  EXPECT_EQ(take(), "\x1b[40Hx\x1b[1;2H");
-  // Once the layer is gone the terminal is cleared and the screen drawn alone.
-  host.hide();
-  renderer_.render(screen_, RowSet(), &host);
-  EXPECT_EQ(take().rfind("\x1b[0m\x1b[2J", 0), 0u);
+  screen_.at(0, 0) = Cell{};
+  renderer_.renderOverlay(screen_, mirror, covered, false);
+  EXPECT_NE(take().find("\x1b[8;21H"), std::string::npos);
+  EXPECT_TRUE(flag(7, 20));
+}
+
+TEST_F(RendererTest, OverAHostProgramATooSmallTerminalCoversEverything) {
+  renderer_.resize(20, 60);
+  std::vector<uint8_t> mirror(sizeof(screen_.cells));
+  std::memcpy(mirror.data(), screen_.cells.data(), mirror.size());
+  std::vector<uint8_t> covered(20 * 60, 0);
+  screen_.at(0, 0).ch = 'W';
+  renderer_.renderOverlay(screen_, mirror, covered, true);
+  EXPECT_NE(take().find("needs a terminal"), std::string::npos);
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), 20 * 60);
 }
 
 TEST_F(RendererTest, CodePageGlyphsAreWrittenAsUtf8) {

@@ -63,8 +63,14 @@ check_terminal_restored
 for mode in "disk" "dos -- sh -c 'echo \$\$ >$WORK/child; exec sleep 600'"; do
   next_mode
   eval "start_program 60 20 $mode"
+  if [[ $mode == dos* ]]; then
+    # The command has the small terminal as its own; the message comes with the
+    # calculator, over it.
+    wait_until 10 test -s "$WORK/child" || fail "$mode: no host command"
+    ! screen_has 'needs a terminal' || fail "$mode: the message covers the command"
+    tm send-keys -t e2e C-Space
+  fi
   wait_until 30 too_small_at_60 '60 x 20' || fail "$mode: no message in 60 x 20"
-  [[ $mode != dos* ]] || wait_until 10 test -s "$WORK/child" || fail "$mode: no host command"
   [[ $mode != disk ]] || wait_until 10 test -e "$WORK/C101" || fail "$mode: no swap files"
   tm send-keys -t e2e C-c
   wait_until 10 program_ended || fail "$mode: the machine did not end after Ctrl+C"
