@@ -55,9 +55,13 @@ void ChildPage::show(bool all) {
   pc::Memory& memory = machine_.memory();
   if (!TextMode(memory)) return;
   if (followTextSize()) all = true;
-  const std::span<uint8_t> page = ActivePage(memory);
-  screen_.copyChanged(page, size_, all);
-  mirrorOnLayer(page);
+  // The page is written only when some of it changed: a write wakes the
+  // machine as a program that draws, at every tick.
+  if (all || mirroredRowChanged()) {
+    const std::span<uint8_t> page = ActivePage(memory);
+    screen_.copyChanged(page, size_, all);
+    mirrorOnLayer(page);
+  }
   ChildCursor cursor = screen_.cursor();
   const ChildCursor origin = screen_.mirrorOrigin(size_);
   cursor.row -= origin.row;
@@ -98,6 +102,14 @@ void ChildPage::setHostSize(PtySize size) {
   if (screen_.size() == size) return;
   screen_.resize(size);
   if (resized_) resized_(size);
+}
+
+bool ChildPage::mirroredRowChanged() const {
+  const ChildCursor origin = screen_.mirrorOrigin(size_);
+  const int rows = std::min(size_.rows, screen_.size().rows - origin.row);
+  for (int row = 0; row < rows; ++row)
+    if (screen_.rowChanged(origin.row + row)) return true;
+  return false;
 }
 
 void ChildPage::mirrorOnLayer(std::span<const uint8_t> page) {

@@ -46,6 +46,7 @@ class ChildPage {
  private:
   pc::Regs video(pc::Regs r);
   void setCursorShape(uint16_t shape);
+  bool mirroredRowChanged() const;
   // What the page now shows, kept in the host layer as its mirror.
   void mirrorOnLayer(std::span<const uint8_t> page);
 

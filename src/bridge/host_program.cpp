@@ -50,6 +50,11 @@ class Bridge {
     if (layer_) layer_->begin();
     followHostSize();
     machine_.host().watchFd(child_.fd(), machine_.tasks().currentTask());
+    // The command's end wakes the bridge even where it leaves its terminal open.
+    if (child_.endFd() >= 0)
+      machine_.host().watchFd(child_.endFd(), machine_.tasks().currentTask());
+    else
+      machine_.host().lookPeriodically(true);
     if (resident_) machine_.host().watchFd(resident_->fd(), machine_.tasks().currentTask());
     machine_.pastes().accept(process_.psp);
   }
@@ -57,6 +62,10 @@ class Bridge {
     if (layer_) layer_->end();
     machine_.pastes().refuse(process_.psp);
     machine_.host().unwatchFd(child_.fd());
+    if (child_.endFd() >= 0)
+      machine_.host().unwatchFd(child_.endFd());
+    else
+      machine_.host().lookPeriodically(false);
     if (resident_) machine_.host().unwatchFd(resident_->fd());
   }
 

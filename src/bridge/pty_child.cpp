@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,10 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, PtySize size,
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // Readable once the child ends, so that its end wakes the wait (a kernel
+  // without pidfds leaves -1: the end is then looked for now and then).
+  pidFd_ = int(syscall(SYS_pidfd_open, pid_, 0));
+  if (pidFd_ >= 0) fcntl(pidFd_, F_SETFD, FD_CLOEXEC);
   // A process that ends at once (a second signal, a crash) takes the child along.
   pc::crash_removal::KillChildGroup(pid_);
 }
@@ -65,6 +70,7 @@ PtyChild::~PtyChild() {
   // The job in the terminal's foreground may be a process group of its own.
   const pid_t foreground = master_ >= 0 && !status_ ? tcgetpgrp(master_) : -1;
   if (master_ >= 0) ::close(master_);
+  if (pidFd_ >= 0) ::close(pidFd_);
   if (!status_ && pid_ > 0) {
     // The bridge ended first: the child's terminal hangs up. Its process group
     // and the foreground job get a second to end on that; then whatever is left

@@ -29,6 +29,8 @@ class PtyChild {
   PtyChild& operator=(const PtyChild&) = delete;
 
   int fd() const { return master_; }
+  // A descriptor readable once the child has ended; -1 where the kernel has none.
+  int endFd() const { return pidFd_; }
   // Appends what the child wrote, at most `limit` bytes without waiting.
   // False once the child's side is closed (it ended) and everything was read.
   bool read(std::string& into, size_t limit);
@@ -43,6 +45,7 @@ class PtyChild {
 
  private:
   int master_ = -1;
+  int pidFd_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
 };

@@ -27,6 +27,10 @@ class HostWait {
   // The watched descriptors of the task now halted for input, for the host's wait.
   std::vector<int> fdsToWatch() const;
   bool watching() const;
+  // A watching program whose news do not all come on a descriptor (a child's
+  // end, without a pidfd) asks to be woken now and then while it waits.
+  void lookPeriodically(bool on) { periodicLooks_ += on ? 1 : -1; }
+  bool looksPeriodically() const { return periodicLooks_ > 0; }
   // Whether one of them is readable within timeoutMs (0: now).
   bool fdReady(int timeoutMs) const;
   // Set by the machine: the task halted for input, nullptr while none is.
@@ -54,6 +58,7 @@ class HostWait {
   std::vector<WatchedFd> watched_;
   const Task* waiting_ = nullptr;
   bool stopRequested_ = false;
+  int periodicLooks_ = 0;
   std::string failure_;
 };
 

@@ -241,13 +241,15 @@ uint64_t Machine::ticksSkippable() const {
     if (source->holdsInput()) return 0;
   // A host program's output arrives at its own pace. In virtual time its task
   // keeps the ticks, so that the ticks a test runs give the program time to
-  // write; in real time the wait watches its descriptors, and the task still
-  // looks once a second whether the command ended without closing its terminal.
+  // write; in real time the wait watches its descriptors, and a task that asked
+  // to look now and then (no descriptor says its command ended) is woken once a
+  // second.
   const bool watching = host_.watching();
   if (watching && clock_.mode() == TimeMode::VIRTUAL) return 0;
   const TimerChain::Rules* rules = timerChain_.rules(memory_, natives_);
   if (!rules) return 0;
-  uint64_t skippable = watching ? HOST_WATCH_SLEEP_TICKS : TICKS_NEVER_DUE;
+  uint64_t skippable =
+      watching && host_.looksPeriodically() ? HOST_WATCH_SLEEP_TICKS : TICKS_NEVER_DUE;
   for (int i = 0; i < rules->count; ++i) {
     const uint64_t due = rules->rule[size_t(i)]->ticksUntilDue();
     if (due != TICKS_NEVER_DUE) skippable = std::min(skippable, due > 0 ? due - 1 : 0);
