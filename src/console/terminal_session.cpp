@@ -23,7 +23,7 @@ constexpr std::string_view ALT_SCREEN_OFF = "\x1b[?1049l";
 constexpr std::string_view ENTER = "\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
 // What a reset of the terminal takes and the console needs throughout: the SGR
 // mouse form (a host program's reports come in it too) and the paste markers.
-constexpr std::string_view MOUSE_FORM = "\x1b[?1006h\x1b[?2004h";
+constexpr std::string_view OWN_MODES = "\x1b[?1006h\x1b[?2004h";
 // The kitty keyboard query, with the primary device attributes request behind it:
 // every terminal answers the latter, a kitty one answers the former first.
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";
@@ -156,7 +156,7 @@ void TerminalSession::setAltScreen(bool on) {
 }
 
 void TerminalSession::reassertModes() {
-  write(std::string(MOUSE_FORM) + (kittyActive_ ? std::string(KITTY_PUSH) : ""));
+  write(std::string(OWN_MODES) + (kittyActive_ ? std::string(KITTY_PUSH) : ""));
 }
 
 std::string TerminalSession::enterSequence() const {
