@@ -547,8 +547,24 @@ void ChildScreen::redraw(std::span<const uint8_t> cells, std::string& out) const
     if (r != atRow || col != atCol) AppendCursorPosition(r, col, out);
     if (!pen || !pen->samePen(cell)) AppendPen(cell, out);
     pen = &cell;
-    AppendText(line, col, out);
     atRow = r;
+    if (cell.ch == 0) {
+      // Erased cells are erased again (ECH, in their pen), not written as
+      // blanks: a terminal tells the two apart (what it copies, how it reflows).
+      int run = 1;
+      while (col + run < size_.cols && cells[at + size_t(run)] &&
+             line.cells[size_t(col + run)].ch == 0 &&
+             line.cells[size_t(col + run)].samePen(cell) &&
+             !(line.cells[size_t(col + run)].attrs & (WIDE | CONTINUATION)))
+        ++run;
+      out += "\033[";
+      if (run > 1) AppendNumber(run, out);
+      out += 'X';
+      at += size_t(run - 1);
+      atCol = -1;  // the cursor stays where the erase began
+      continue;
+    }
+    AppendText(line, col, out);
     atCol = col + (cell.attrs & WIDE ? 2 : 1);
   }
 }

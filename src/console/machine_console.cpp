@@ -18,10 +18,13 @@ namespace {
 // The program's own mouse tracking, none until it asks; ours, for the PC's pointer.
 constexpr std::string_view HOST_MOUSE_OFF = "\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view OWN_MOUSE_ON = "\x1b[?1002l\x1b[?1000h\x1b[?1003h";
-// Saves the program's cursor and pen (DECSC), origin mode off, our mouse tracking.
+// Saves the program's cursor, pen, character sets and origin mode (DECSC), then
+// draws with none of its own: origin mode off, ASCII in G0 and shifted in, insert
+// mode off; and our mouse tracking.
 constexpr std::string_view OVERLAY_START =
     "\x1b"
-    "7\x1b[?6l\x1b[?1000h\x1b[?1003h";
+    "7"
+    "\x1b[?6l\x1b(B\x0f\x1b[4l\x1b[?1000h\x1b[?1003h";
 // How long the terminal is given to say where its cursor is.
 constexpr auto CURSOR_REPORT_WAIT = std::chrono::milliseconds(500);
 

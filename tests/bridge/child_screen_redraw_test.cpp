@@ -172,7 +172,7 @@ TEST(ChildScreenRedraw, CoveredCellsRedrawnLeaveNoTrace) {
 }
 
 // Only the cells asked for are drawn, each positioned once per run, and the pen
-// is set only where it changes.
+// is set only where it changes; a cell never written is erased, not written.
 TEST(ChildScreenRedraw, DrawsRunsOfCellsWithThePenSetWhereItChanges) {
   ChildScreen screen(SIZE, nullptr);
   screen.feed("ab\033[31mcd\033[0me\r\n\xe4\xb8\xadz");
@@ -181,7 +181,7 @@ TEST(ChildScreenRedraw, DrawsRunsOfCellsWithThePenSetWhereItChanges) {
   std::string out;
   screen.redraw(cells, out);
   EXPECT_EQ(out,
-            "\033[1;1H\033[0mab\033[0;31mcd\033[0me\033[1;8H "
+            "\033[1;1H\033[0mab\033[0;31mcd\033[0me\033[1;8H\033[X"
             "\033[2;1H\xe4\xb8\xadz");
 }
 
