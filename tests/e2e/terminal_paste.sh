@@ -12,11 +12,12 @@ paste_text() {
 }
 
 # Once the terminal is given back, a paste is echoed as plain text: bracketed
-# paste is off again.
+# paste is off again. (A bridged command's own lines stay on the screen, as
+# they would with no bridge: only the echo's line counts.)
 check_paste_mode_off() {
   paste_text 'after-the-end'
   wait_until 10 screen_has 'after-the-end' || fail "a paste after the end did not echo"
-  [[ $(screen) != *'[200~'* ]] || fail "bracketed paste still on after the end"
+  [[ $(screen | grep -F 'after-the-end') != *'[20'* ]] || fail "bracketed paste still on after the end"
 }
 
 # cat -v shows the markers and each byte of the UTF-8 (the command's terminal
