@@ -440,11 +440,9 @@ int ChildScreen::SetTermProp(VTermProp prop, VTermValue* value, void* user) {
       std::swap(self.rows_, self.savedRows_);
       std::swap(self.top_, self.savedTop_);
       if (self.alternate_) {
-        if (self.rows_.size() != size_t(self.size_.rows)) {
-          self.rows_.assign(size_t(self.size_.rows), ChildRow(self.size_.cols));
-          self.top_ = 0;
-        }
+        self.rows_.resize(size_t(self.size_.rows));
         for (ChildRow& r : self.rows_) r = ChildRow(self.size_.cols);
+        self.top_ = 0;
       }
       self.glyph_.row = -1;
       self.markRows(0, self.size_.rows);

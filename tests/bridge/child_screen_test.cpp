@@ -69,6 +69,14 @@ TEST(ChildScreen, TheAlternateScreenGivesTheMainOneBack) {
   EXPECT_EQ(s.row(0), "main      ");
   EXPECT_EQ(s.attr(0, 0), 0x07);
   EXPECT_EQ(s.screen.cursor().col, 4);
+  // The main screen is kept through a resize while the alternate one shows.
+  s.screen.feed("\033[?1049h\033[Hfull");
+  s.screen.resize({6, 12});
+  s.screen.feed("\033[?1049l");
+  EXPECT_EQ(s.row(0), "main        ");
+  s.screen.resize({5, 3});
+  s.screen.feed("\033[?1049h\033[Hxyz\033[?1049l");
+  EXPECT_EQ(s.row(0), "mai");
 }
 
 TEST(ChildScreen, ErasesWithThePensBackgroundAndBlanksAWideCharactersSecondCell) {
