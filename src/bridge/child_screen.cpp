@@ -527,6 +527,20 @@ ChildCursor ChildScreen::cursor() const {
           std::clamp(cursor_.col, 0, std::max(size_.cols - 1, 0)), cursorVisible_};
 }
 
+namespace {
+
+// Whether the cells of `line` from `col` on are all erased, in one pen.
+bool ErasedToTheEnd(const ChildRow& line, int col, int cols) {
+  const ChildCell& first = line.cells[size_t(col)];
+  for (int c = col; c < cols; ++c) {
+    const ChildCell& cell = line.cells[size_t(c)];
+    if (cell.ch != 0 || !cell.samePen(first) || (cell.attrs & (WIDE | CONTINUATION))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ChildScreen::redraw(std::span<const uint8_t> cells, std::string& out) const {
   const ChildCell* pen = nullptr;  // the terminal's, once a cell set it
   int atRow = -1, atCol = 0;       // the terminal's cursor, once a cell put it
@@ -546,13 +560,20 @@ void ChildScreen::redraw(std::span<const uint8_t> cells, std::string& out) const
     if (!pen || !pen->samePen(cell)) AppendPen(cell, out);
     pen = &cell;
     atRow = r;
+    if (cell.ch == 0 && ErasedToTheEnd(line, col, size_.cols)) {
+      // The rest of the row is erased as it was (EL): a terminal keeps no cells
+      // past a line's end, so it copies and reflows the line as before.
+      out += "\033[K";
+      at = size_t(r + 1) * size_t(size_.cols) - 1;
+      atCol = -1;
+      continue;
+    }
     if (cell.ch == 0) {
       // Erased cells are erased again (ECH, in their pen), not written as
       // blanks: a terminal tells the two apart (what it copies, how it reflows).
       int run = 1;
       while (col + run < size_.cols && cells[at + size_t(run)] &&
-             line.cells[size_t(col + run)].ch == 0 &&
-             line.cells[size_t(col + run)].samePen(cell) &&
+             line.cells[size_t(col + run)].ch == 0 && line.cells[size_t(col + run)].samePen(cell) &&
              !(line.cells[size_t(col + run)].attrs & (WIDE | CONTINUATION)))
         ++run;
       out += "\033[";

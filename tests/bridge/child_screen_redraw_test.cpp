@@ -172,7 +172,8 @@ TEST(ChildScreenRedraw, CoveredCellsRedrawnLeaveNoTrace) {
 }
 
 // Only the cells asked for are drawn, each positioned once per run, and the pen
-// is set only where it changes; a cell never written is erased, not written.
+// is set only where it changes; a cell never written is erased, not written: to
+// the row's end where all of the rest is erased, else as many as there are.
 TEST(ChildScreenRedraw, DrawsRunsOfCellsWithThePenSetWhereItChanges) {
   ChildScreen screen(SIZE, nullptr);
   screen.feed("ab\033[31mcd\033[0me\r\n\xe4\xb8\xadz");
@@ -181,8 +182,15 @@ TEST(ChildScreenRedraw, DrawsRunsOfCellsWithThePenSetWhereItChanges) {
   std::string out;
   screen.redraw(cells, out);
   EXPECT_EQ(out,
-            "\033[1;1H\033[0mab\033[0;31mcd\033[0me\033[1;8H\033[X"
+            "\033[1;1H\033[0mab\033[0;31mcd\033[0me\033[1;8H\033[K"
             "\033[2;1H\xe4\xb8\xadz");
+  ChildScreen gap(SIZE, nullptr);
+  gap.feed("ab\033[44m\033[3X\033[3Cz");
+  std::fill(cells.begin(), cells.end(), 0);
+  for (const int at : {2, 3, 4, 5}) cells[size_t(at)] = 1;
+  out.clear();
+  gap.redraw(cells, out);
+  EXPECT_EQ(out, "\033[1;3H\033[0;44m\033[3X\033[1;6Hz");
 }
 
 }  // namespace

@@ -186,3 +186,15 @@ check_terminal_restored() {
   grep -Eq '(^| )icanon( |$)' "$WORK/stty" || fail "terminal left without line editing"
   grep -Eq '(^| )echo( |$)' "$WORK/stty" || fail "terminal left without echo"
 }
+
+# seen SESSION: what a user sees in the session's pane (tests/e2e/tools/screen_cells:
+# a line a row, each run of characters headed by its colours and attributes, no
+# trailing blanks that show nothing), then its cursor; two panes that look alike
+# give the same text, whatever cells each terminal keeps.
+seen() {
+  local size
+  size=$(tm display -p -t "$1" '#{pane_height} #{pane_width}')
+  # shellcheck disable=SC2086
+  tm capture-pane -p -e -t "$1" | "${E2E_SCREEN_CELLS:?the screen_cells tool}" $size
+  tm display -p -t "$1" 'cursor #{cursor_x},#{cursor_y} shown #{cursor_flag} alternate #{alternate_on}'
+}
