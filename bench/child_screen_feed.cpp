@@ -16,11 +16,11 @@ std::string Flood(int kind) {
   for (int i = 1; text.size() < (size_t(4) << 20); ++i) {
     switch (kind) {
       case 0:
-        text += std::to_string(i) + "\n";
+        text += std::to_string(i) + "\r\n";  // as the pty's line discipline gives it
         break;
       case 1:
         text += "The quick brown fox jumps over the lazy dog, line " + std::to_string(i) +
-                " of a long file\n";
+                " of a long file\r\n";
         break;
       default:
         text +=

@@ -106,6 +106,7 @@ void AppendPen(const ChildCell& cell, std::string& out) {
   }
   if (cell.attrs & BLINK) out += ";5";
   if (cell.attrs & REVERSE) out += ";7";
+  if (cell.attrs & CONCEAL) out += ";8";
   if (cell.attrs & STRIKE) out += ";9";
   if (const unsigned font = (cell.attrs & FONT) >> FONT_SHIFT) {
     out += ';';

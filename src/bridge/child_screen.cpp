@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 
+#include "bridge/sgr_conceal.h"
 #include "bridge/unicode_to_cp437.h"
 #include "pc/pc_palette.h"
 
@@ -99,6 +100,14 @@ void ChildScreen::join(char32_t mark) {
 }
 
 void ChildScreen::write(std::string_view bytes) {
+  // An SGR comes whole, in a write of its own.
+  if (bytes.size() >= 3 && bytes[0] == '\033' && bytes.back() == 'm') {
+    const bool concealed = ConcealedAfter(bytes, pen_.attrs & CONCEAL);
+    if (concealed != bool(pen_.attrs & CONCEAL)) {
+      pen_.attrs ^= CONCEAL;
+      penPcStale_ = true;
+    }
+  }
   // libvterm decodes a run of text with the decoder its first byte picks, and its
   // UTF-8 decoder takes the ASCII that follows too, past the G0 character set (line
   // drawing, say). Each ASCII run after a UTF-8 character is therefore a write of
@@ -483,6 +492,7 @@ void ChildScreen::updatePenPc() {
   int fg = fgPc, bg = bgPc;
   if (pen_.attrs & REVERSE) std::swap(fg, bg);
   if (pen_.attrs & BOLD) fg |= BRIGHT;
+  if (pen_.attrs & CONCEAL) fg = bg & 0x07;  // as the background shows
   // The attribute's top bit is blink, so a background keeps to the eight dark colours.
   penAttr_ = uint8_t((pen_.attrs & BLINK ? BLINK_BIT : 0) | (bg & 0x07) << 4 | (fg & 0x0F));
   pen_.pc = uint16_t(' ' | penAttr_ << 8);

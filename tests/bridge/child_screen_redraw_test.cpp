@@ -193,5 +193,21 @@ TEST(ChildScreenRedraw, DrawsRunsOfCellsWithThePenSetWhereItChanges) {
   EXPECT_EQ(out, "\033[1;3H\033[0;44m\033[3X\033[1;6Hz");
 }
 
+// libvterm takes no notice of conceal: the screen keeps it, draws it again,
+// and the machine's mirror shows the text in its background's colour.
+TEST(ChildScreenRedraw, ConcealedTextStaysConcealed) {
+  ChildScreen screen(SIZE, nullptr);
+  screen.feed("a\033[8;44mpw\033[28mb\033[8m\033[38;5;8mc\033[0md");
+  std::string out;
+  screen.redraw(std::vector<uint8_t>(size_t(SIZE.cols), 1), out);
+  EXPECT_EQ(out.substr(0, out.find("d") + 1),
+            "\033[1;1H\033[0ma\033[0;8;44mpw\033[0;44mb\033[0;8;90;44mc\033[0md");
+  for (const int col : {1, 2, 4}) {
+    const uint8_t attr = uint8_t(screen.cellAt(0, col) >> 8);
+    EXPECT_EQ(attr & 0x0F, attr >> 4 & 0x07) << col;
+  }
+  EXPECT_EQ(screen.cellAt(0, 3) >> 8, 0x17);
+}
+
 }  // namespace
 }  // namespace bridge
