@@ -17,6 +17,8 @@ bool ExtendedColour(int value) {
 bool ConcealedAfter(std::string_view sequence, bool concealed) {
   if (sequence.size() < 3 || sequence[0] != '\033' || sequence[1] != '[' || sequence.back() != 'm')
     return concealed;
+  // Most SGRs have no 8 in them at all, and so conceal nothing.
+  if (!concealed && sequence.find('8') == std::string_view::npos) return false;
   std::string_view arguments = sequence.substr(2, sequence.size() - 3);
   for (const char ch : arguments)
     if (!((ch >= '0' && ch <= '9') || ch == ';' || ch == ':')) return concealed;  // not SGR
