@@ -187,14 +187,58 @@ check_terminal_restored() {
   grep -Eq '(^| )echo( |$)' "$WORK/stty" || fail "terminal left without echo"
 }
 
-# seen SESSION: what a user sees in the session's pane (tests/e2e/tools/screen_cells:
-# a line a row, each run of characters headed by its colours and attributes, no
-# trailing blanks that show nothing), then its cursor; two panes that look alike
-# give the same text, whatever cells each terminal keeps.
+# seen SESSION [CAPTURE-OPTIONS...]: what a user sees in the session's pane, or in
+# the rows the options name (-S - takes the scrollback too), with
+# tests/e2e/tools/screen_cells (a line a row, each run of characters headed by its
+# colours and attributes, no trailing blanks that show nothing), then its cursor;
+# two panes that look alike give the same text, whatever cells each terminal keeps.
 seen() {
-  local size
-  size=$(tm display -p -t "$1" '#{pane_height} #{pane_width}')
-  # shellcheck disable=SC2086
-  tm capture-pane -p -e -t "$1" | "${E2E_SCREEN_CELLS:?the screen_cells tool}" $size
-  tm display -p -t "$1" 'cursor #{cursor_x},#{cursor_y} shown #{cursor_flag} alternate #{alternate_on}'
+  local session=$1 cols capture=$WORK/capture
+  shift
+  cols=$(tm display -p -t "$session" '#{pane_width}')
+  tm capture-pane -p -e -t "$session" "$@" >"$capture"
+  "${E2E_SCREEN_CELLS:?the screen_cells tool}" "$(wc -l <"$capture")" "$cols" <"$capture"
+  tm display -p -t "$session" 'cursor #{cursor_x},#{cursor_y} shown #{cursor_flag} alternate #{alternate_on}'
+}
+
+# start_plain COLS ROWS COMMAND...: COMMAND with no TALLYPOP, in a session "plain" of
+# the same server, in a terminal of that size, in $WORK, with the TERM a bridged
+# command gets: what the same command under the bridge should look like.
+start_plain() {
+  local cols=$1 rows=$2
+  shift 2
+  new_session plain "$cols" "$rows" env -u COLORTERM TERM=xterm-256color "$@"
+}
+
+# same_as_plain [CAPTURE-OPTIONS...]: the bridged command's terminal (e2e) shows
+# what the plain one shows, cell by cell.
+same_as_plain() { [[ $(seen e2e "$@") == "$(seen plain "$@")" ]]; }
+
+# differences NAME_A SEEN_A NAME_B SEEN_B: the rows where two screens differ (the
+# first ten), each from a little before its first difference.
+differences() {
+  local -a a b
+  mapfile -t a <<<"$2"
+  mapfile -t b <<<"$4"
+  local rows=$((${#a[@]} > ${#b[@]} ? ${#a[@]} : ${#b[@]})) i k from shown=0 x y
+  for ((i = 0; i < rows; i++)); do
+    x=${a[i]-} y=${b[i]-}
+    [[ $x == "$y" ]] && continue
+    if ((++shown <= 10)); then
+      k=0
+      while ((k < ${#x})) && [[ ${x:k:1} == "${y:k:1}" ]]; do k=$((k + 1)); done
+      from=$((k > 40 ? k - 40 : 0))
+      printf 'row %d, from character %d:\n  %-8s %s\n  %-8s %s\n' $((i + 1)) "$from" \
+        "$1:" "${x:from:140}" "$3:" "${y:from:140}"
+    fi
+  done
+  ((shown <= 10)) || echo "($shown rows differ)"
+}
+
+# fail_unlike_plain WHAT [CAPTURE-OPTIONS...]: fails with the rows that differ.
+fail_unlike_plain() {
+  local what=$1
+  shift
+  differences "plain" "$(seen plain "$@")" "bridged" "$(seen e2e "$@")" >&2
+  fail "$what"
 }
