@@ -201,7 +201,7 @@ std::string ScreenText(pc::Machine& machine) {
 // What the paste key handed the host: the whole value, as host programs read it.
 std::string PastedText(pc::Machine& machine) {
   std::string text;
-  for (const std::string& paste : machine.pastes().take(pc::HOST_PSP)) text = paste;
+  for (const pc::HostText& paste : machine.pastes().take(pc::HOST_PSP)) text = paste.text;
   return text;
 }
 

@@ -177,15 +177,35 @@ class Bridge {
     return drawn;
   }
 
-  // What was pasted for the command goes to it, then every key waiting in the
-  // BIOS: the paste came as the window closed, the keys mostly after it.
+  // Text for the command (a paste, or characters typed that no PC key makes) and
+  // the keys waiting in the BIOS go to it in the order they came: text due now
+  // first, then each key; text waiting for keys before it is due once they are read.
   void sendKeys() {
-    for (const std::string& text : machine_.pastes().take(process_.psp)) screen_.paste(text);
-    for (;;) {
+    for (bool more = true; more;) {
+      const bool text = sendText();
+      more = sendBiosKeys() || text;
+    }
+  }
+
+  // True when some text went. Typed text goes as it is, a paste as a paste.
+  bool sendText() {
+    const std::vector<pc::HostText> due = machine_.pastes().take(process_.psp);
+    for (const pc::HostText& text : due) {
+      if (text.kind == pc::HostText::Kind::TYPED)
+        child_.write(text.text);
+      else
+        screen_.paste(text.text);
+    }
+    return !due.empty();
+  }
+
+  // True when some key went.
+  bool sendBiosKeys() {
+    for (bool sent = false;; sent = true) {
       pc::Regs check;
       check.setAh(0x11);
       machine_.int86(0x16, check);
-      if (check.zero()) return;
+      if (check.zero()) return sent;
       // The wait for this key may have seen the text mode change: the
       // command learns its new size before the key.
       if (page_.followTextSize()) page_.show(true);

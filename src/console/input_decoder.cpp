@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/utf8_char.h"
+
 namespace console {
 
 namespace {
@@ -20,7 +22,7 @@ enum class Action : uint8_t {
   DISPATCH,       // the final byte
   ABORT,          // a byte no sequence contains: drop the sequence, look again
   COLLECT_MOUSE,  // a raw byte of a legacy mouse report
-  START_UTF8,     // a character beyond ASCII: no key on the US layout, dropped
+  START_UTF8,     // a character beyond ASCII: no key on the US layout, typed text
   CONTINUE_UTF8,
   IGNORE,
 };
@@ -132,6 +134,19 @@ InputEvent TypedStroke(uint8_t byte, bool alt, bool capsLock) {
 constexpr PcKey MODIFIER_KEYS[] = {key::LEFT_SHIFT,  key::LEFT_CTRL,  key::LEFT_ALT,
                                    key::RIGHT_SHIFT, key::RIGHT_CTRL, key::RIGHT_ALT};
 
+// A character the terminal may type as text: not a control character, not a
+// surrogate, and not in the private use area where the kitty protocol numbers the
+// keys that type nothing.
+bool IsTypedCharacter(uint32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+  if (cp >= 0xD800 && cp < 0xE000) return false;
+  if (cp >= 0xE000 && cp < 0xF900) return false;
+  return cp <= 0x10FFFF;
+}
+
+// The kitty modifier bits that may change what a key types: all but Num Lock.
+constexpr uint32_t KITTY_TYPING_MODIFIERS = 127;
+
 // The paste markers: CSI 200 ~ opens a paste, this closes it.
 constexpr uint32_t PASTE_START = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
@@ -197,9 +212,19 @@ void InputDecoder::step(uint8_t byte, std::vector<InputEvent>& out) {
       }
       break;
     case Action::START_UTF8:
+      // C0h, C1h and F5h-FFh begin no well-formed character.
+      if (byte < 0xC2 || byte > 0xF4) break;
       state_ = State::UTF8;
+      utf8_.clear();
+      utf8_.push_back(char(byte));
       break;
     case Action::CONTINUE_UTF8:
+      utf8_.push_back(char(byte));
+      if (utf8_.size() == pc::Utf8Length(uint8_t(utf8_[0]))) {
+        state_ = State::GROUND;
+        typedCharacter(pc::DecodeUtf8(utf8_), out);
+      }
+      break;
     case Action::IGNORE:
       break;
   }
@@ -277,14 +302,38 @@ void InputDecoder::endPaste(std::vector<InputEvent>& out) {
   paste_.append(PASTE_END.substr(0, pasteEndSeen_));
   pasteEndSeen_ = 0;
   state_ = State::GROUND;
-  InputEvent event = InputEvent::paste(std::exchange(paste_, {}));
+  out.push_back(withKeyboardState(InputEvent::paste(std::exchange(paste_, {}))));
+}
+
+InputEvent InputDecoder::withKeyboardState(InputEvent event) const {
   event.capsLock = lockOn_[static_cast<int>(Lock::CAPS)];
   for (size_t i = 0; i < held_.size(); ++i) {
     const bool lifted =
         static_cast<ModifierKey>(i) == ModifierKey::LEFT_SHIFT && shiftLiftedForSpace_;
     if (held_[i] && !lifted) AppendMake(event, MODIFIER_KEYS[i]);
   }
-  out.push_back(std::move(event));
+  return event;
+}
+
+void InputDecoder::typedCharacter(char32_t cp, std::vector<InputEvent>& out) {
+  // Overlong forms and surrogates are not characters.
+  const pc::Utf8Char encoded = pc::EncodeUtf8(cp);
+  if (!IsTypedCharacter(cp) || encoded.length != utf8_.size()) return;
+  out.push_back(withKeyboardState(InputEvent::typedText(std::string(encoded.view()))));
+}
+
+void InputDecoder::kittyText(uint32_t keyCode, uint32_t modifierParam, uint32_t eventType,
+                             std::vector<InputEvent>& out) {
+  if (!kittyActive_ || eventType == EVENT_RELEASE) return;
+  // The text the key typed, when the terminal says; else the key's own character,
+  // when no modifier could have changed it.
+  std::string text;
+  for (int sub = 0; sub < MAX_SUBFIELDS && field(2, sub) != 0; ++sub)
+    if (IsTypedCharacter(field(2, sub))) text += pc::EncodeUtf8(field(2, sub)).view();
+  const uint32_t bits = modifierParam > 0 ? modifierParam - 1 : 0;
+  if (fieldCount_ < 3 && IsTypedCharacter(keyCode) && (bits & KITTY_TYPING_MODIFIERS) == 0)
+    text = pc::EncodeUtf8(keyCode).view();
+  if (!text.empty()) out.push_back(withKeyboardState(InputEvent::typedText(std::move(text))));
 }
 
 void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
@@ -315,6 +364,7 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
       keyReport(KeyForTildeNumber(field(0)), modifiers, eventType, out);
       return;
     case 'u':
+      if (!KeyForKittyCode(field(0)).valid()) return kittyText(field(0), modifiers, eventType, out);
       keyReport(KeyForKittyCode(field(0)), modifiers, eventType, out, field(0));
       return;
     case 'R':

@@ -46,6 +46,13 @@ namespace console {
 // instead turns the protocol on, so that keys sent before the terminal took up the
 // protocol are read as it sent them.
 //
+// A character beyond ASCII, which no key of the PC's US layout makes (é on a French
+// keyboard, €, an input method's text), becomes a TEXT event with its UTF-8, one
+// event a character, however its bytes are split across chunks; a malformed
+// sequence is dropped. Under the kitty protocol, so does the report of a key the PC
+// lacks: the text the terminal says it typed, else the key's own character if no
+// modifier but Num Lock is held. TEXT, like PASTE, carries the PC's keyboard state.
+//
 // The PC's Caps Lock and Num Lock start off, as the BIOS starts, and do not follow
 // the host's. Kitty reports carry the host's lock state, so before the make of a
 // letter or of a keypad digit or cursor key whose report disagrees with the PC's
@@ -82,7 +89,7 @@ class InputDecoder {
  private:
   enum class State : uint8_t { GROUND, ESCAPE, CSI, SS3, X10_MOUSE, UTF8, PASTE, COUNT };
   static constexpr int MAX_FIELDS = 8;
-  static constexpr int MAX_SUBFIELDS = 4;
+  static constexpr int MAX_SUBFIELDS = 8;  // a kitty report's text, a code point each
   static constexpr int MAX_SEQUENCE = 64;
 
   void step(uint8_t byte, std::vector<InputEvent>& out);
@@ -91,6 +98,10 @@ class InputDecoder {
   void plainKey(uint8_t byte, bool alt, std::vector<InputEvent>& out);
   void pasteByte(uint8_t byte, std::vector<InputEvent>& out);
   void endPaste(std::vector<InputEvent>& out);
+  InputEvent withKeyboardState(InputEvent event) const;
+  void typedCharacter(char32_t cp, std::vector<InputEvent>& out);
+  void kittyText(uint32_t keyCode, uint32_t modifierParam, uint32_t eventType,
+                 std::vector<InputEvent>& out);
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
   void answer(uint8_t final, std::vector<InputEvent>& out);
@@ -122,6 +133,7 @@ class InputDecoder {
   int length_ = 0;
   std::array<uint8_t, 3> mouseBytes_{};
   int mouseCount_ = 0;
+  std::string utf8_;  // the character being collected
 
   // Kitty protocol: the modifier keys held, as the PC has been told.
   std::array<bool, 6> held_{};

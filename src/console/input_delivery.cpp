@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "console/alt_keypad.h"
 #include "console/input_decoder.h"
 #include "pc/dos/dos.h"
 #include "pc/mouse.h"
@@ -52,11 +53,16 @@ bool DeliverInput(pc::Machine& machine, const InputEvent& event, bool visible,
       return true;
     }
     case InputEvent::Kind::PASTE:
+    case InputEvent::Kind::TEXT: {
       if (!visible) return true;
+      const bool paste = event.kind == InputEvent::Kind::PASTE;
       // The foreground program is the one DOS runs now: the pop-up's own while it is up.
-      if (machine.pastes().offer(machine.dos().currentPsp(), event.text)) return true;
-      machine.keyboard().queue(PasteKeyCodes(event));
+      const auto kind = paste ? pc::HostText::Kind::PASTE : pc::HostText::Kind::TYPED;
+      if (machine.pastes().offerInKeyOrder(machine.dos().currentPsp(), event.text, kind))
+        return true;
+      machine.keyboard().queue(paste ? PasteKeyCodes(event) : AltKeypadCodes(event));
       return true;
+    }
     case InputEvent::Kind::END_OF_INPUT:
       return false;
     case InputEvent::Kind::ATTRIBUTES:  // the terminal's own business

@@ -1,9 +1,11 @@
 #pragma once
 // Decoded terminal input handed to the machine, as the terminal back end does it:
 // keys into the keyboard controller, mouse reports to a sink (the mouse driver).
-// A paste goes whole to the foreground program when it takes pastes so (the
-// machine's paste channel: a bridged host command), else it is typed into the
-// keyboard controller, which paces it into the BIOS buffer without losing a key.
+// A paste, and text typed that no PC key makes, go whole to the foreground program
+// when it takes text so (the machine's paste channel: a bridged host command), in
+// their place among the keys; else a paste is typed into the keyboard controller,
+// which paces it into the BIOS buffer without losing a key, and typed text goes in
+// as Alt + keypad codes, as far as code page 437 has its characters.
 // While the machine's screen cannot be seen (the terminal is too small), no key is
 // pressed, no mouse button either and no paste is taken: nothing acts unseen (the
 // console's Ctrl+C is the way out).

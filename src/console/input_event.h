@@ -35,10 +35,10 @@ struct MouseEvent {
 // What the terminal said, in the machine's terms: scan codes for the keyboard
 // controller, a report for the mouse driver, the end of input, the terminal's
 // answer to the device attributes request (with whether it answered the kitty
-// keyboard query before it), or a paste: the text between the terminal's paste
-// markers, as it sent it.
+// keyboard query before it), a paste: the text between the terminal's paste
+// markers, as it sent it, or typed text: characters no PC key makes, in UTF-8.
 struct InputEvent {
-  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT, ATTRIBUTES, PASTE };
+  enum class Kind : uint8_t { KEYS, MOUSE, END_OF_INPUT, ATTRIBUTES, PASTE, TEXT };
   static constexpr int MAX_CODES = 24;
 
   Kind kind = Kind::KEYS;
@@ -46,8 +46,9 @@ struct InputEvent {
   uint8_t codeCount = 0;
   MouseEvent mouse{};
   bool kittyKeyboard = false;  // ATTRIBUTES: the terminal has the kitty keyboard protocol
-  // PASTE: the text, and how the PC's keyboard stood when it came, for typing it as
-  // keys: Caps Lock on, and in `codes` the makes of the modifier keys held down.
+  // PASTE and TEXT: the text, and how the PC's keyboard stood when it came, for
+  // typing it as keys: Caps Lock on, and in `codes` the makes of the modifier keys
+  // held down.
   std::string text;
   bool capsLock = false;
 
@@ -80,6 +81,12 @@ struct InputEvent {
     event.text = std::move(text);
     return event;
   }
+  static InputEvent typedText(std::string text) {
+    InputEvent event;
+    event.kind = Kind::TEXT;
+    event.text = std::move(text);
+    return event;
+  }
   static InputEvent attributes(bool kittyKeyboard) {
     InputEvent event;
     event.kind = Kind::ATTRIBUTES;
@@ -91,7 +98,8 @@ struct InputEvent {
     if (a.kind != b.kind) return false;
     if (a.kind == Kind::MOUSE) return a.mouse == b.mouse;
     if (a.kind == Kind::ATTRIBUTES) return a.kittyKeyboard == b.kittyKeyboard;
-    if (a.kind == Kind::PASTE && (a.text != b.text || a.capsLock != b.capsLock)) return false;
+    const bool hasText = a.kind == Kind::PASTE || a.kind == Kind::TEXT;
+    if (hasText && (a.text != b.text || a.capsLock != b.capsLock)) return false;
     if (a.codeCount != b.codeCount) return false;
     for (int i = 0; i < a.codeCount; ++i)
       if (a.codes[i] != b.codes[i]) return false;

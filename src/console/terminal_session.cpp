@@ -27,8 +27,9 @@ constexpr std::string_view OWN_MODES = "\x1b[?1006h\x1b[?2004h";
 // The kitty keyboard query, with the primary device attributes request behind it:
 // every terminal answers the latter, a kitty one answers the former first.
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";
-// Kitty flags 2 (press, repeat and release) and 8 (every key as an escape code).
-constexpr std::string_view KITTY_PUSH = "\x1b[>10u";
+// Kitty flags 2 (press, repeat and release), 8 (every key as an escape code) and 16
+// (with the text the key typed, so that a key the PC lacks still types its character).
+constexpr std::string_view KITTY_PUSH = "\x1b[>26u";
 // Asked again behind the push: its answer is the last byte sent before the protocol.
 constexpr std::string_view ATTRIBUTES_REQUEST = "\x1b[c";
 constexpr std::string_view KITTY_POP = "\x1b[<u";

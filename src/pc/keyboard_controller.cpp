@@ -17,6 +17,7 @@ void KeyboardController::attach(PortBus& ports, Pic& pic) {
 
 void KeyboardController::queue(std::span<const uint8_t> scanCodes) {
   pending_.insert(pending_.end(), scanCodes.begin(), scanCodes.end());
+  queued_ += scanCodes.size();
 }
 
 namespace {
@@ -50,6 +51,7 @@ bool KeyboardController::waitsForEmptyBuffer() const {
 
 bool KeyboardController::canDeliver() const {
   if (outputFull_ || !hasPending()) return false;
+  if (!marks_.empty() && *marks_.begin() == latched_) return false;
   if (!buffer_) return true;
   if (paced_ && waitsForEmptyBuffer()) return buffer_->isEmpty();
   return buffer_->hasRoom();
@@ -58,6 +60,7 @@ bool KeyboardController::canDeliver() const {
 bool KeyboardController::pump() {
   if (!canDeliver()) return false;
   data_ = pending_[next_++];
+  ++latched_;
   if (next_ == pending_.size()) {
     pending_.clear();
     next_ = 0;

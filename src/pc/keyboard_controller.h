@@ -5,6 +5,7 @@
 // so no key is ever lost, however fast the host types.
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -47,10 +48,31 @@ class KeyboardController : public InputSource {
   void setRightShiftReported(bool reported) { rightShiftReported_ = reported; }
   bool rightShiftReported() const { return rightShiftReported_; }
 
-  void queue(uint8_t scanCode) { pending_.push_back(scanCode); }
+  void queue(uint8_t scanCode) {
+    pending_.push_back(scanCode);
+    ++queued_;
+  }
   void queue(std::span<const uint8_t> scanCodes);
   bool hasPending() const { return pending_.size() > next_; }
   size_t pendingCount() const { return pending_.size() - next_; }
+
+  // Input that reaches a program another way (text handed to it whole) keeps its
+  // place among the keys: a mark at the end of the queue stops the codes queued
+  // after it until it is lifted. A mark is named by its place.
+  using Mark = uint64_t;
+  Mark mark() {
+    marks_.insert(queued_);
+    return queued_;
+  }
+  void lift(Mark mark) {
+    const auto it = marks_.find(mark);
+    if (it != marks_.end()) marks_.erase(it);
+  }
+  // True when the program has taken every key queued before the mark: each code
+  // latched and read, and the BIOS buffer empty.
+  bool reached(Mark mark) const {
+    return latched_ == mark && !outputFull_ && (!buffer_ || buffer_->isEmpty());
+  }
   // Latches the next code when it can be taken; true when one was latched.
   bool pump();
   // True when pump() would latch a code now.
@@ -66,6 +88,9 @@ class KeyboardController : public InputSource {
   // emptied queue starts again at the front, so typing allocates nothing.
   std::vector<uint8_t> pending_;
   size_t next_ = 0;
+  uint64_t queued_ = 0;   // codes ever queued
+  uint64_t latched_ = 0;  // codes ever latched
+  std::multiset<Mark> marks_;
   uint8_t data_ = 0;
   bool outputFull_ = false;
   const KeyBuffer* buffer_ = nullptr;

@@ -231,7 +231,7 @@ class Machine final : private TaskControl {
   HaltReason haltReason_ = HaltReason::TIME;
   std::vector<InputSource*> inputSources_;
   HostWait host_;
-  PasteChannel pastes_;
+  PasteChannel pastes_{keyboard_};
   std::unique_ptr<Bios> bios_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Ems> ems_;

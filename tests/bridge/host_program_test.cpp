@@ -99,6 +99,39 @@ TEST(HostProgram, KeysArriveInOrderInTheCommandsEncoding) {
   }
 }
 
+// Text handed to the command (typed characters no PC key makes, and pastes) reaches
+// it in its place among the keys typed around it; typed text as it is, never between
+// paste markers, even while the command asks for bracketed pastes.
+TEST(HostProgram, TypedTextAndPastesKeepTheirPlaceAmongTheKeys) {
+  struct Case {
+    const char* modes;
+    int bytes;
+    const char* expected;  // as od shows them
+  };
+  for (const Case c : {Case{"", 9, "61 c3 a9 62 70 e2 82 ac 63"},
+                       Case{"\\033[?2004h", 21,
+                            "61 c3 a9 62 1b 5b 32 30 30 7e 70 1b 5b 32 30 31 7e e2 82 ac 63"}}) {
+    SCOPED_TRACE(c.modes);
+    auto b = BridgedMachine::Shell(std::string("stty raw -echo; printf '") + c.modes +
+                                   "READY'; dd bs=1 count=" + std::to_string(c.bytes) +
+                                   " 2>/dev/null | od -An -tx1 -w32");
+    b.pc.m.keyboard().setPaced(true);  // as the terminal's keys are
+    ASSERT_TRUE(b.until("READY").done) << b.screen();
+    pc::PasteChannel& pastes = b.pc.m.pastes();
+    const uint16_t psp = b.pc.m.dos().currentPsp();
+    using Kind = pc::HostText::Kind;
+    b.pc.type("a");
+    ASSERT_TRUE(pastes.offerInKeyOrder(psp, "\xc3\xa9", Kind::TYPED));
+    b.pc.type("b");
+    ASSERT_TRUE(pastes.offerInKeyOrder(psp, "p", Kind::PASTE));
+    ASSERT_TRUE(pastes.offerInKeyOrder(psp, "\xe2\x82\xac", Kind::TYPED));
+    b.pc.type("c");
+    const support::HostRun run = b.toEnd();
+    ASSERT_TRUE(run.exited);
+    EXPECT_TRUE(b.shows(c.expected)) << b.screen();
+  }
+}
+
 TEST(HostProgram, TheCommandsExitStatusEndsTheProgram) {
   struct Case {
     std::vector<std::string> argv;

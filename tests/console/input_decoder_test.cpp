@@ -68,27 +68,6 @@ TEST(InputDecoder, TypedCharactersAndControlKeys) {
       {"repeated digits", "99999999", std::vector<Codes>(8, {0x0A, 0x8A})},
       {"repeated shifted", "(((", std::vector<Codes>(3, {0x2A, 0x0A, 0x8A, 0xAA})},
       {"hot-key fallback", "\x00"s, {{0x36, 0x39, 0xB9, 0xB6}}},
-      {"non-ASCII dropped", "\xc3\xa9z", {{0x2C, 0xAC}}},
-      {"division sign dropped",
-       "1\xc3\xb7"
-       "2",
-       {{0x02, 0x82}, {0x03, 0x83}}},
-      {"three- and four-byte characters dropped",
-       "\xe2\x88\x9a\xf0\x9f\x98\x80"
-       "4",
-       {{0x05, 0x85}}},
-      {"a lead byte ends a broken character",
-       "\xc3\xe2\x88\x9a"
-       "5",
-       {{0x06, 0x86}}},
-      {"a stray continuation byte",
-       "\xa9"
-       "6",
-       {{0x07, 0x87}}},
-      {"Esc before a character beyond ASCII",
-       "\x1b\xc3\xa9"
-       "7",
-       {{0x01, 0x81}, {0x08, 0x88}}},
   };
   InputDecoder decoder;
   for (const KeyCase& c : cases) ExpectKeys(decoder, c);
@@ -369,8 +348,9 @@ TEST(InputDecoder, KittyFormsWithoutTheProtocolAreWholeStrokes) {
 }
 
 // The events in a line: "k" and the codes for keys, "A+" or "A-" for an attributes
-// answer with or without the kitty protocol, "P[text]" for a paste (controls as
-// \xNN) with "^" for Caps Lock and the codes of the modifiers held, "E" for the end.
+// answer with or without the kitty protocol, "P[text]" for a paste and "T[text]" for
+// typed text (bytes beyond printable ASCII as \xNN) with "^" for Caps Lock and the
+// codes of the modifiers held, "E" for the end.
 std::string Describe(const std::vector<InputEvent>& events) {
   std::string text;
   char hex[8];
@@ -383,8 +363,8 @@ std::string Describe(const std::vector<InputEvent>& events) {
       text += "E ";
       continue;
     }
-    if (e.kind == InputEvent::Kind::PASTE) {
-      text += "P[";
+    if (e.kind == InputEvent::Kind::PASTE || e.kind == InputEvent::Kind::TEXT) {
+      text += e.kind == InputEvent::Kind::PASTE ? "P[" : "T[";
       for (const char ch : e.text) {
         if (ch >= 0x20 && ch < 0x7F) {
           text += ch;
@@ -460,16 +440,82 @@ TEST(InputDecoder, OverlongSequenceIsDroppedSafely) {
   EXPECT_EQ(KeyCodes(out), (std::vector<Codes>{{0x25, 0xA5}}));
 }
 
+// Bytes from the terminal (kitty protocol on or off) and the events they give, fed
+// to a fresh decoder whole, a byte at a time and cut in two at every place, each
+// ending with the end of input.
+struct ChunkedCase {
+  const char* name;
+  bool kitty;
+  std::string bytes;
+  std::string events;
+};
+
+void ExpectInAnyChunking(const ChunkedCase& c) {
+  const std::string_view bytes = c.bytes;
+  std::vector<std::vector<std::string_view>> chunkings = {{bytes}, {}};
+  for (size_t i = 0; i < bytes.size(); ++i) chunkings[1].push_back(bytes.substr(i, 1));
+  for (size_t cut = 1; cut < bytes.size(); ++cut)
+    chunkings.push_back({bytes.substr(0, cut), bytes.substr(cut)});
+  for (const auto& chunks : chunkings) {
+    InputDecoder decoder;
+    decoder.setKittyActive(c.kitty);
+    std::vector<InputEvent> out;
+    for (std::string_view chunk : chunks) decoder.feed(chunk, out);
+    decoder.endOfInput(out);
+    EXPECT_EQ(Describe(out), c.events) << c.name << ", " << chunks.size() << " chunks";
+  }
+}
+
+// A character no PC key makes is typed text, one event a character, its UTF-8 as it
+// came however the reads cut it; malformed bytes type nothing, and the keys around
+// keep their order. Under the kitty protocol a key the PC lacks types the text the
+// terminal reports, else its own character where no modifier could change it.
+TEST(InputDecoder, CharactersWithoutAPcKeyBecomeTypedText) {
+  const ChunkedCase cases[] = {
+      {"accented letter", false, "\xc3\xa9z", "T[\\xC3\\xA9] k2CAC E "},
+      {"between digits", false,
+       "1\xc3\xb7"
+       "2",
+       "k0282 T[\\xC3\\xB7] k0383 E "},
+      {"three and four bytes", false,
+       "\xe2\x82\xac\xf0\x9f\x98\x80"
+       "4",
+       "T[\\xE2\\x82\\xAC] T[\\xF0\\x9F\\x98\\x80] k0585 E "},
+      {"a lead byte ends a broken character", false,
+       "\xc3\xe2\x88\x9a"
+       "5",
+       "T[\\xE2\\x88\\x9A] k0686 E "},
+      {"a stray continuation byte", false,
+       "\xa9"
+       "6",
+       "k0787 E "},
+      {"overlong, surrogate, C1 control, beyond Unicode", false,
+       "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xc2\x85\xf4\x90\x80\x80"
+       "7",
+       "k0888 E "},
+      {"Esc before", false,
+       "\x1b\xc3\xa9"
+       "8",
+       "k0181 T[\\xC3\\xA9] k0989 E "},
+      {"unfinished at the end", false, "a\xc3", "k1E9E E "},
+      {"an input method's text under kitty", true, "\xe4\xb8\xad", "T[\\xE4\\xB8\\xAD] E "},
+      {"kitty key, press, repeat and release", true, "\x1b[233u\x1b[233;1:2u\x1b[233;1:3u",
+       "T[\\xC3\\xA9] T[\\xC3\\xA9] E "},
+      {"kitty key with its text", true, "\x1b[233;2;201u", "T[\\xC3\\x89] E "},
+      {"kitty key, Shift but no text", true, "\x1b[233;2u\x1b[233;65u", "E "},
+      {"kitty key, Num Lock on", true, "\x1b[8364;129u", "T[\\xE2\\x82\\xAC] E "},
+      {"kitty text of no key, two code points", true, "\x1b[0;;101:769u", "T[e\\xCC\\x81] E "},
+      {"kitty keys that type nothing", true, "\x1b[57376u\x1b[57453u", "E "},
+      {"kitty, modifiers held", true, "\x1b[57441u\x1b[233;2;201u\x1b[57441;1:3u",
+       "k2A T[\\xC3\\x89]2A kAA E "},
+  };
+  for (const ChunkedCase& c : cases) ExpectInAnyChunking(c);
+}
+
 // Each case is fed whole, byte by byte and cut in two at every byte, and ends
 // with the end of input: a paste is the same however the terminal's bytes come.
 TEST(InputDecoder, PastesBetweenMarkersInAnyChunking) {
-  struct Case {
-    const char* name;
-    bool kitty;
-    std::string bytes;
-    std::string events;
-  };
-  const Case cases[] = {
+  const ChunkedCase cases[] = {
       {"lines", false, "\x1b[200~1+2\r3\n\x1b[201~", "P[1+2\\x0D3\\x0A] E "},
       {"keys around", false, "a\x1b[200~b\x1b[201~c", "k1E9E P[b] k2EAE E "},
       {"empty", false, "\x1b[200~\x1b[201~", "P[] E "},
@@ -488,21 +534,7 @@ TEST(InputDecoder, PastesBetweenMarkersInAnyChunking) {
       {"kitty, Caps Lock on", true, "\x1b[57358u\x1b[57358;65:3u\x1b[200~V\x1b[201~",
        "k3A kBA P[V]^ E "},
   };
-  for (const Case& c : cases) {
-    std::vector<std::vector<std::string_view>> chunkings = {{c.bytes}, {}};
-    const std::string_view bytes = c.bytes;
-    for (size_t i = 0; i < bytes.size(); ++i) chunkings[1].push_back(bytes.substr(i, 1));
-    for (size_t cut = 1; cut < bytes.size(); ++cut)
-      chunkings.push_back({bytes.substr(0, cut), bytes.substr(cut)});
-    for (const auto& chunks : chunkings) {
-      InputDecoder decoder;
-      decoder.setKittyActive(c.kitty);
-      std::vector<InputEvent> out;
-      for (std::string_view chunk : chunks) decoder.feed(chunk, out);
-      decoder.endOfInput(out);
-      EXPECT_EQ(Describe(out), c.events) << c.name << ", " << chunks.size() << " chunks";
-    }
-  }
+  for (const ChunkedCase& c : cases) ExpectInAnyChunking(c);
 }
 
 // A paste waits for its end through any pause, and one that never ends is cut at

@@ -85,10 +85,71 @@ TEST(InputDelivery, APasteGoesWholeToTheForegroundProgramOrIsTyped) {
     programs.pc.runUntilIdle();
     pc::PasteChannel& pastes = programs.pc.m.pastes();
     EXPECT_EQ(pastes.take(programs.readerPsp),
-              c.whole ? std::vector<std::string>{PASTE} : std::vector<std::string>{});
-    EXPECT_EQ(pastes.take(programs.parentPsp), std::vector<std::string>{});
+              c.whole ? std::vector<pc::HostText>{{PASTE}} : std::vector<pc::HostText>{});
+    EXPECT_TRUE(pastes.take(programs.parentPsp).empty());
     EXPECT_EQ(programs.typed, c.visible && !c.whole ? TYPED : "");
     EXPECT_LE(programs.fullest, 1u);  // keys wait on the host side, never in the BIOS buffer
+  }
+}
+
+// Typed text goes in as a PC user would type it: to a DOS program as Alt + its code
+// on the keypad, the BIOS making the code page 437 character (scan code 0) as Alt
+// goes up, between the keys typed around it and with the modifiers held released
+// around it; a character the code page lacks has no way in. A program that takes
+// text whole gets it as typed text, not as a paste, and the BIOS nothing of it.
+TEST(InputDelivery, TypedTextIsAltKeypadEntryUnlessTheProgramTakesIt) {
+  using Codes = std::vector<uint8_t>;
+  struct Case {
+    const char* name;
+    std::string text;
+    Codes held;  // modifier makes around the text
+    std::vector<uint16_t> words;
+  };
+  const Case cases[] = {
+      {"accented letter", "\xc3\xa9", {}, {0x1E61, 0x0082, 0x3062}},
+      {"one the code page lacks",
+       "\xc2\xbd\xe2\x82\xac\xc3\xbc",
+       {},
+       {0x1E61, 0x00AB, 0x0081, 0x3062}},
+      {"a line and a glyph", "\xe2\x94\x80\xe2\x98\xba", {}, {0x1E61, 0x00C4, 0x0001, 0x3062}},
+      {"Ctrl and Shift held", "\xc3\x89", {0x1D, 0x2A}, {0x1E61, 0x0090, 0x3062}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TestPc pc;
+    pc.m.keyboard().setPaced(true);
+    std::vector<uint16_t> words;
+    pc.boot([&] {
+      while (words.size() < c.words.size()) {
+        pc::Regs r;
+        r.ax = 0x0000;
+        pc.m.int86(0x16, r);
+        words.push_back(r.ax);
+      }
+    });
+    InputEvent text = InputEvent::typedText(c.text);
+    InputEvent press, release;
+    for (const uint8_t code : c.held) {
+      text.push(code);
+      press.push(code);
+      release.push(uint8_t(code | 0x80));
+    }
+    for (const InputEvent& event :
+         {InputEvent::keys({0x1E, 0x9E}), press, text, release, InputEvent::keys({0x30, 0xB0})})
+      ASSERT_TRUE(DeliverInput(pc.m, event, true, nullptr));
+    pc.runUntilIdle();
+    EXPECT_EQ(words, c.words);
+  }
+
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "taken whole" : "unseen");
+    Programs programs(false, true);
+    EXPECT_TRUE(DeliverInput(programs.pc.m, InputEvent::typedText("\xc3\xa9"), visible, nullptr));
+    programs.pc.runUntilIdle();
+    const std::vector<pc::HostText> taken = programs.pc.m.pastes().take(programs.readerPsp);
+    const std::vector<pc::HostText> typed = {{"\xc3\xa9", pc::HostText::Kind::TYPED}};
+    EXPECT_EQ(taken, visible ? typed : std::vector<pc::HostText>{});
+    EXPECT_EQ(programs.typed, "");
   }
 }
 

@@ -168,7 +168,7 @@ TEST(MachineConsole, FirstFrameBeforeTheProbeAnswerAndKeysInOrderAroundIt) {
     bridge.console->wait(ARRIVAL_NS);
     EXPECT_EQ(bridge.session->kittyActive(), answers);
     const std::string push = bridge.pty.output();
-    EXPECT_EQ(push.find("\x1b[>10u\x1b[c") != std::string::npos, answers);
+    EXPECT_EQ(push.find("\x1b[>26u\x1b[c") != std::string::npos, answers);
     // The terminal takes the push up after one more legacy key.
     bridge.pty.type(answers ? "3\x1b[?62;22c\x1b[52u\x1b[52;1:3u" : "34");
     for (int round = 0; round < 50 && reader.text.size() < 4; ++round) {

@@ -58,7 +58,7 @@ TEST(TerminalSession, ProbeIsSentWithoutWaitingAndNothingTypedIsTaken) {
     EXPECT_FALSE(session.kittyActive());
     const std::string out = pty.output();
     EXPECT_TRUE(Contains(out, "\x1b[?u\x1b[c\x1b[?1049h")) << out.substr(1);
-    EXPECT_FALSE(Contains(out, "\x1b[>10u"));
+    EXPECT_FALSE(Contains(out, "\x1b[>26u"));
     std::string read;
     if (!typed.empty()) {
       pollfd p = session.pollable()[0];
@@ -79,7 +79,7 @@ TEST(TerminalSession, EnablingKittyPushesTheFlagsAndTheEndPopsThem) {
     session.enableKitty();
     session.enableKitty();  // once only
     EXPECT_TRUE(session.kittyActive());
-    EXPECT_EQ(pty.output(), "\x1b[>10u\x1b[c");
+    EXPECT_EQ(pty.output(), "\x1b[>26u\x1b[c");
   }
   EXPECT_TRUE(Contains(pty.output(), "\x1b[<u"));
 }
@@ -293,7 +293,7 @@ TEST(TerminalSession, StopRestoresAndContinueReentersRawMode) {
     for (std::string_view mode :
          {"\x1b[?1049h", "\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h", "\x1b[?2004h"})
       EXPECT_TRUE(Contains(resumed, mode)) << mode.substr(1);
-    EXPECT_EQ(Contains(resumed, "\x1b[>10u\x1b[c"), kitty);
+    EXPECT_EQ(Contains(resumed, "\x1b[>26u\x1b[c"), kitty);
   }
 }
 

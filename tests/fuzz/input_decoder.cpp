@@ -2,13 +2,14 @@
 // in one chunk or one byte at a time (also across the place where the kitty protocol
 // begins, behind a device attributes answer), and without the kitty protocol every
 // key made in an event is broken in that event, so no key is left held on the PC;
-// nor by a paste typed as keys.
+// nor by a paste typed as keys, nor by typed text entered on the keypad.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "console/alt_keypad.h"
 #include "console/input_decoder.h"
 #include "fuzz/fuzz_check.h"
 
@@ -69,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (event.kind == InputEvent::Kind::PASTE) {
       FUZZ_CHECK(event.text.size() <= InputDecoder::MAX_PASTE);
       if (!(flags & 0x81)) CheckBalanced(console::PasteKeyCodes(event));
+      continue;
+    }
+    if (event.kind == InputEvent::Kind::TEXT) {
+      FUZZ_CHECK(!event.text.empty());
+      if (!(flags & 0x81)) CheckBalanced(console::AltKeypadCodes(event));
       continue;
     }
     if (event.kind != InputEvent::Kind::KEYS) continue;

@@ -194,7 +194,7 @@ TEST_F(ProgramRun, AHostThatTakesPastesWholeGetsTheWholeValue) {
   p.pc.runUntilIdle();
   for (uint8_t code : {SCAN_1, SCAN_SLASH, SCAN_3, scan::ENTER}) Key(code);
   ASSERT_EQ(Paste().stop, pc::RunStop::EXITED);
-  EXPECT_EQ(p.pc.m.pastes().take(pc::HOST_PSP), std::vector<std::string>{".333333333333333"});
+  EXPECT_EQ(p.pc.m.pastes().take(pc::HOST_PSP), std::vector<pc::HostText>{{".333333333333333"}});
   EXPECT_EQ(Typed(), "");
 }
 

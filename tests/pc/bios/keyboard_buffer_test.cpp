@@ -92,6 +92,35 @@ TEST(KeyboardBuffer, ALongPasteAndKeysBehindItArriveInOrder) {
   EXPECT_FALSE(t.m.keyboard().hasPending());
 }
 
+// Text handed to a program whole keeps its place among the keys: the keys typed
+// after it wait on the host side until the program has read the keys before it and
+// taken the text; a program that no longer takes text lets them go at once.
+TEST(KeyboardBuffer, TextHandedWholeHoldsBackTheKeysTypedAfterIt) {
+  TestPc t;
+  constexpr uint16_t PSP = 0x1234;
+  PasteChannel& pastes = t.m.pastes();
+  pastes.accept(PSP);
+  t.type("ab");
+  ASSERT_TRUE(pastes.offerInKeyOrder(PSP, "\xc3\xa9", HostText::Kind::TYPED));
+  t.type("cd");
+  t.deliver();
+  EXPECT_EQ(t.bufferedKeys(), (std::vector<uint16_t>{0x1E61, 0x3062}));
+  EXPECT_TRUE(pastes.take(PSP).empty());  // a and b are not read yet
+  Regs r;
+  r.setAh(0x00);
+  EXPECT_EQ(t.callInTask(0x16, r).ax, 0x1E61);
+  EXPECT_EQ(t.callInTask(0x16, r).ax, 0x3062);
+  EXPECT_EQ(pastes.take(PSP), (std::vector<HostText>{{"\xc3\xa9", HostText::Kind::TYPED}}));
+  t.deliver();
+  EXPECT_EQ(t.bufferedKeys(), (std::vector<uint16_t>{0x2E63, 0x2064}));
+
+  ASSERT_TRUE(pastes.offerInKeyOrder(PSP, "x", HostText::Kind::PASTE));
+  t.type("e");
+  pastes.refuse(PSP);
+  t.deliver();
+  EXPECT_EQ(t.bufferedKeys(), (std::vector<uint16_t>{0x2E63, 0x2064, 0x1265}));
+}
+
 TEST(KeyboardBuffer, WaitingTaskGoesIdleAndGetsTheKeyQueuedLater) {
   TestPc t;
   uint16_t key = 0;
