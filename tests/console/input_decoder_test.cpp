@@ -506,6 +506,7 @@ TEST(InputDecoder, CharactersWithoutAPcKeyBecomeTypedText) {
       {"kitty key, Num Lock on", true, "\x1b[8364;129u", "T[\\xE2\\x82\\xAC] E "},
       {"kitty text of no key, two code points", true, "\x1b[0;;101:769u", "T[e\\xCC\\x81] E "},
       {"kitty keys that type nothing", true, "\x1b[57376u\x1b[57453u", "E "},
+      {"kitty key the PC has, with its text", true, "\x1b[97;;97u\x1b[97;1:3u", "k1E k9E E "},
       {"kitty, modifiers held", true, "\x1b[57441u\x1b[233;2;201u\x1b[57441;1:3u",
        "k2A T[\\xC3\\x89]2A kAA E "},
   };
