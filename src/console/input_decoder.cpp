@@ -144,8 +144,28 @@ bool IsTypedCharacter(uint32_t cp) {
   return cp <= 0x10FFFF;
 }
 
-// The kitty modifier bits that may change what a key types: all but Num Lock.
+// The kitty modifier bits that may change what a key types: all but Num Lock; and
+// those that make a key a shortcut rather than typing (Alt, Ctrl, Super, Hyper, Meta).
 constexpr uint32_t KITTY_TYPING_MODIFIERS = 127;
+constexpr uint32_t KITTY_SHIFT = 1, KITTY_SHORTCUT_MODIFIERS = 62, KITTY_CAPS_LOCK = 64;
+
+// The character `key` types on the PC's US layout with Shift and Caps Lock as
+// given; 0 for a key that types no printable ASCII.
+uint32_t UsCharacter(PcKey key, bool shift, bool capsLock) {
+  uint32_t plain = 0, shifted = 0;
+  for (uint8_t ch = 0x20; ch < 0x7F; ++ch) {
+    const TypedKey typed = KeyForAscii(ch);
+    if (typed.key != key) continue;
+    (typed.shifted ? shifted : plain) = ch;
+  }
+  if (IsLetter(uint8_t(plain))) shift = shift != capsLock;
+  return shift ? shifted : plain;
+}
+
+// Where a key's state is kept among all the PC's keys.
+size_t KeyIndex(PcKey key) {
+  return size_t(key.code & 0x7F) | (key.extended ? 0x80 : 0);
+}
 
 // The paste markers: CSI 200 ~ opens a paste, this closes it.
 constexpr uint32_t PASTE_START = 200;
@@ -363,10 +383,13 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
       }
       keyReport(KeyForTildeNumber(field(0)), modifiers, eventType, out);
       return;
-    case 'u':
-      if (!KeyForKittyCode(field(0)).valid()) return kittyText(field(0), modifiers, eventType, out);
-      keyReport(KeyForKittyCode(field(0)), modifiers, eventType, out, field(0));
+    case 'u': {
+      const PcKey key = KeyForKittyCode(field(0));
+      if (!key.valid()) return kittyText(field(0), modifiers, eventType, out);
+      if (layoutText(key, modifiers, eventType, out)) return;
+      keyReport(key, modifiers, eventType, out, field(0));
       return;
+    }
     case 'R':
       if (field(0) > 1) return;  // a cursor position report, not F3
       [[fallthrough]];
@@ -471,6 +494,38 @@ void InputDecoder::kittyReport(PcKey key, uint32_t kittyCode, uint32_t modifierP
   }
   release ? AppendBreak(event, key) : AppendMake(event, key);
   out.push_back(event);
+}
+
+bool InputDecoder::layoutText(PcKey key, uint32_t modifierParam, uint32_t eventType,
+                              std::vector<InputEvent>& out) {
+  if (!kittyActive_) return false;
+  std::bitset<256>::reference typedText = textKeys_[KeyIndex(key)];
+  if (eventType == EVENT_RELEASE) {
+    // The PC never saw this key go down.
+    const bool wasText = typedText;
+    typedText = false;
+    return wasText;
+  }
+  // A repeat does as its press did: the key, or the text.
+  const bool repeat = eventType == EVENT_REPEAT;
+  if (repeat && !typedText) return false;
+  // One character of text, typed rather than a shortcut.
+  const uint32_t text = field(2);
+  const uint32_t bits = modifierParam > 0 ? modifierParam - 1 : 0;
+  const bool oneCharacter = fieldCount_ >= 3 && field(2, 1) == 0 && IsTypedCharacter(text);
+  const auto typeText = [&] {
+    out.push_back(
+        withKeyboardState(InputEvent::typedText(std::string(pc::EncodeUtf8(text).view()))));
+  };
+  if (repeat) {
+    if (oneCharacter) typeText();
+    return true;
+  }
+  // A key that types no ASCII on the PC (the keypad's) stays the key.
+  const uint32_t us = UsCharacter(key, bits & KITTY_SHIFT, bits & KITTY_CAPS_LOCK);
+  typedText = oneCharacter && (bits & KITTY_SHORTCUT_MODIFIERS) == 0 && us != 0 && text != us;
+  if (typedText) typeText();
+  return typedText;
 }
 
 void InputDecoder::sgrMouse(bool press, std::vector<InputEvent>& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,11 @@ namespace console {
 // event a character, however its bytes are split across chunks; a malformed
 // sequence is dropped. Under the kitty protocol, so does the report of a key the PC
 // lacks: the text the terminal says it typed, else the key's own character if no
-// modifier but Num Lock is held. TEXT, like PASTE, carries the PC's keyboard state.
+// modifier but Num Lock is held. So does the press of a key the PC has whose text in
+// the user's layout is not what that key types on the US layout (Shift+7 typing "/"
+// on a German keyboard, AltGr+Q "@", the French "&" key), unless Alt, Ctrl or Super
+// make it a shortcut; the PC never sees that key go down or up. TEXT, like PASTE,
+// carries the PC's keyboard state.
 //
 // The PC's Caps Lock and Num Lock start off, as the BIOS starts, and do not follow
 // the host's. Kitty reports carry the host's lock state, so before the make of a
@@ -102,6 +107,8 @@ class InputDecoder {
   void typedCharacter(char32_t cp, std::vector<InputEvent>& out);
   void kittyText(uint32_t keyCode, uint32_t modifierParam, uint32_t eventType,
                  std::vector<InputEvent>& out);
+  bool layoutText(PcKey key, uint32_t modifierParam, uint32_t eventType,
+                  std::vector<InputEvent>& out);
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void dispatchSs3(uint8_t final, std::vector<InputEvent>& out);
   void answer(uint8_t final, std::vector<InputEvent>& out);
@@ -134,6 +141,8 @@ class InputDecoder {
   std::array<uint8_t, 3> mouseBytes_{};
   int mouseCount_ = 0;
   std::string utf8_;  // the character being collected
+  // Kitty protocol: the keys down whose press typed text rather than the key.
+  std::bitset<256> textKeys_;
 
   // Kitty protocol: the modifier keys held, as the PC has been told.
   std::array<bool, 6> held_{};

@@ -507,6 +507,18 @@ TEST(InputDecoder, CharactersWithoutAPcKeyBecomeTypedText) {
       {"kitty text of no key, two code points", true, "\x1b[0;;101:769u", "T[e\\xCC\\x81] E "},
       {"kitty keys that type nothing", true, "\x1b[57376u\x1b[57453u", "E "},
       {"kitty key the PC has, with its text", true, "\x1b[97;;97u\x1b[97;1:3u", "k1E k9E E "},
+      {"kitty keys whose text is the US layout's", true,
+       "\x1b[57441u\x1b[55;2;38u\x1b[55;2:3u\x1b[57441;2:3u\x1b[97;65;65u\x1b[57406;129;55u",
+       "k2A k08 k88 kAA k3ABA1E k45C547 E "},
+      {"kitty keys of another layout type their text", true,
+       "\x1b[57441u\x1b[55;2;47u\x1b[55;2:3u\x1b[57441;2:3u\x1b[113;;64u\x1b[113;1:3u"
+       "\x1b[38;;38u\x1b[38;1:2;38u\x1b[38;1:3u",
+       "k2A T[/]2A kAA T[@] T[&] T[&] E "},
+      {"kitty repeats do as their press did", true,
+       "\x1b[55;;55u\x1b[55;2:2;47u\x1b[55;1:3u\x1b[55;2;47u\x1b[55;1:2;55u\x1b[55;1:3u",
+       "k08 k08 k88 T[/] T[7] E "},
+      {"kitty shortcuts stay keys", true, "\x1b[57442u\x1b[113;5;64u\x1b[113;5:3u\x1b[57442;5:3u",
+       "k1D k10 k90 k9D E "},
       {"kitty, modifiers held", true, "\x1b[57441u\x1b[233;2;201u\x1b[57441;1:3u",
        "k2A T[\\xC3\\x89]2A kAA E "},
   };
