@@ -1,6 +1,7 @@
 #include "bridge/sequence_guard.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bridge {
 
@@ -28,6 +29,35 @@ void PassControls(std::string_view sequence, const SequenceGuard::Pass& pass) {
   PassDropped(pass);
   for (size_t i = 1; i < sequence.size(); ++i)
     if (uint8_t(sequence[i]) < 0x20) pass(sequence.substr(i, 1));
+}
+// A DEC mode set or reset of several modes (CSI ? Pm h or l), digits and ';'
+// alone between.
+bool SeveralModes(std::string_view sequence) {
+  if (sequence.size() < 5 || sequence[1] != '[' || sequence[2] != '?') return false;
+  const char final = sequence.back();
+  if (final != 'h' && final != 'l') return false;
+  bool several = false;
+  for (size_t i = 3; i + 1 < sequence.size(); ++i) {
+    if (sequence[i] == ';')
+      several = true;
+    else if (sequence[i] < '0' || sequence[i] > '9')
+      return false;
+  }
+  return several;
+}
+
+// libvterm sets or resets only the first of several DEC modes named at once:
+// each goes to it on its own, as a terminal takes them all.
+void PassEachMode(std::string_view sequence, const SequenceGuard::Pass& pass) {
+  const char final = sequence.back();
+  std::string_view modes = sequence.substr(3, sequence.size() - 4);
+  for (;;) {
+    const size_t end = modes.find(';');
+    const std::string_view mode = modes.substr(0, end);
+    if (!mode.empty()) pass(std::string("\x1b[?") + std::string(mode) + final);
+    if (end == std::string_view::npos) break;
+    modes.remove_prefix(end + 1);
+  }
 }
 }  // namespace
 
@@ -83,10 +113,12 @@ void SequenceGuard::feed(std::string_view bytes, const Pass& pass, const Repeata
         }
         held_ += ch;
         if (FinalByte(ch)) {
-          if (ch != REP_FINAL || repeatable())
-            pass(held_);
-          else
+          if (ch == REP_FINAL && !repeatable())
             PassDropped(pass);
+          else if (separators_ > 0 && SeveralModes(held_))
+            PassEachMode(held_, pass);
+          else
+            pass(held_);
           break;
         }
         if (ch == CAN || ch == SUB) {

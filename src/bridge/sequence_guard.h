@@ -10,6 +10,8 @@
 // - one with more arguments than libvterm keeps (16), which it writes past the
 //   end of its argument array;
 // - longer than any real one (1 KiB).
+// A DEC mode set or reset of several modes at once (CSI ? 1000;1006 h) goes on
+// as one sequence a mode: libvterm acts on the first mode alone.
 // A sequence cut by the end of a chunk waits for the next one.
 
 #include <cstdint>

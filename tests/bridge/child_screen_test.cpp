@@ -270,6 +270,11 @@ TEST(ChildScreen, ReportsTheMouseInTheProgramsModeAndEncoding) {
       {"\033[?1000h\033[?1006h\033[?1000l", false, {press}, ""},
       {"\033[?1000h\033[?1006h\033c", false, {press}, ""},  // a reset
       {"\033c\033[?1000h\033[?1006h", true, {press}, "\033[<0;11;6M"},
+      // Several modes in one sequence, in either order, each taken.
+      {"\033[?1000;1006h", true, {press}, "\033[<0;11;6M"},
+      {"\033[?1006;1000h", true, {press}, "\033[<0;11;6M"},
+      {"\033[?1006;1000h\033[?1000;1006l", false, {press}, ""},
+      {"\033[?1006;;1002h", true, {moved, press}, "\033[<0;11;6M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.modes)));
