@@ -88,6 +88,8 @@ class Bridge {
       if (resident_) all = serveResident();
       if (all) continue;
       sendKeys();
+      // The keyboard's check may have waited, and a mouse report woken it.
+      forwardMice();
       machine_.halt(pc::HaltReason::INPUT);  // the command's output, a key or a tick
     }
     // What the command wrote before it ended is shown too.
