@@ -133,7 +133,8 @@ class Bridge {
   }
 
   // Draws what the terminal back end drew over, as the command has it, then puts
-  // the command's cursor, pen and modes back.
+  // the command's cursor, pen and modes back: from the terminal's saved cursor,
+  // or from the model when the terminal lost the screen whole.
   void uncover() {
     std::vector<uint8_t>& covered = layer_->covered();
     const PtySize size = screen_.size();
@@ -141,9 +142,12 @@ class Bridge {
       covered.assign(size_t(size.rows) * size_t(size.cols), 1);
     passed_.clear();
     screen_.redraw(covered, passed_);
-    passed_ +=
-        "\x1b"
-        "8";
+    if (layer_->cursorSaved())
+      passed_ +=
+          "\x1b"
+          "8";
+    else
+      screen_.restoreCursorAndPen(passed_);
     screen_.restoreModes(passed_);
     layer_->write(passed_);
     layer_->uncover();

@@ -157,7 +157,7 @@ void MachineConsole::drawOverHost() {
     // saved in the terminal for when it comes back, and the machine's pointer
     // follows the mouse meanwhile.
     session_.write(OVERLAY_START);
-    layer_->setOverlaid(true);
+    layer_->overlay();
     fresh = true;
   }
   renderer_.renderOverlay(screen_, mirror, layer_->covered(), fresh);
@@ -245,8 +245,7 @@ void MachineConsole::wait(uint64_t timeoutNs) {
     if (news.resumed && passing_) {
       // Someone else had the terminal: all of the program's screen is drawn again.
       session_.write(HOST_MOUSE_OFF);
-      layer_->setOverlaid(true);
-      std::fill(layer_->covered().begin(), layer_->covered().end(), uint8_t{1});
+      layer_->loseScreen();
     }
     if (news.resumed && session_.kittyActive()) decoder_.kittyFromNextAnswer();
     if (news.resized || news.resumed) draw();

@@ -68,9 +68,20 @@ class HostLayer {
   std::span<const uint8_t> mirror() const { return mirror_; }
   Size mirrorSize() const { return mirrorSize_; }
 
-  // Whether the back end draws over the program (it saved the cursor and pen).
+  // Whether the back end draws over the program; it saved the terminal's cursor
+  // and pen then (DECSC), unless the terminal lost the program's screen whole
+  // (someone else used it), when the program puts them back itself.
   bool overlaid() const { return overlaid_; }
-  void setOverlaid(bool overlaid) { overlaid_ = overlaid; }
+  bool cursorSaved() const { return cursorSaved_; }
+  void overlay() {
+    overlaid_ = true;
+    cursorSaved_ = true;
+  }
+  void loseScreen() {
+    overlaid_ = true;
+    cursorSaved_ = false;
+    covered_.assign(covered_.size(), 1);
+  }
   // One flag a terminal cell, row by row: drawn over by the back end since the
   // program last drew it.
   std::vector<uint8_t>& covered() { return covered_; }
@@ -94,6 +105,7 @@ class HostLayer {
   std::vector<uint8_t> mirror_;
   Size mirrorSize_{};
   bool overlaid_ = false;
+  bool cursorSaved_ = false;
   std::vector<uint8_t> covered_;
   bool modesLost_ = false;
   std::vector<Mouse> mice_;

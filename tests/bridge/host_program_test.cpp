@@ -189,26 +189,44 @@ TEST(HostProgram, TheCommandsOutputPassesToTheTerminalAndItsCentreIsMirrored) {
 }
 
 TEST(HostProgram, WhatWasDrawnOverTheCommandIsDrawnAgainBeforeItsOutput) {
-  pc::HostLayer layer;
-  layer.setTerminalSize({25, 80});
-  auto b =
-      BridgedMachine({"/bin/sh", "-c", "printf 'under'; read x; printf 'after'; read x"}, &layer);
-  ASSERT_TRUE(b.until("under").done) << b.screen();
-  // The back end drew over the first cell (as for a pop-up) and saved the cursor.
-  layer.setOverlaid(true);
-  layer.covered()[0] = 1;
-  layer.output().clear();
-  b.pc.type("\r");
-  ASSERT_TRUE(b.until("after").done) << b.screen();
-  const std::string& out = layer.output();
-  const size_t restore = out.find(
-      "\x1b"
-      "8");
-  ASSERT_NE(restore, std::string::npos) << out;
-  EXPECT_NE(out.rfind('u', restore), std::string::npos) << out;  // the covered cell
-  EXPECT_LT(restore, out.find("after"));
-  EXPECT_FALSE(layer.overlaid());
-  EXPECT_EQ(std::count(layer.covered().begin(), layer.covered().end(), 1), 0);
+  // Over a pop-up the back end saved the terminal's cursor, and it is restored;
+  // after the terminal lost the screen whole, the model's cursor and pen are put
+  // back (here: row 1, column 6, behind "under").
+  struct Case {
+    bool lost;
+    std::string_view restore;
+  };
+  for (const Case& c : {Case{false,
+                             "\x1b"
+                             "8"},
+                        Case{true, "\x1b[1;6H"}}) {
+    SCOPED_TRACE(c.lost);
+    pc::HostLayer layer;
+    layer.setTerminalSize({25, 80});
+    auto b =
+        BridgedMachine({"/bin/sh", "-c", "printf 'under'; read x; printf 'after'; read x"}, &layer);
+    ASSERT_TRUE(b.until("under").done) << b.screen();
+    if (c.lost) {
+      layer.loseScreen();
+    } else {
+      layer.overlay();  // the back end drew over the first cell
+      layer.covered()[0] = 1;
+    }
+    layer.output().clear();
+    b.pc.type("\r");
+    ASSERT_TRUE(b.until("after").done) << b.screen();
+    const std::string& out = layer.output();
+    const size_t restore = out.find(c.restore);
+    ASSERT_NE(restore, std::string::npos) << out;
+    EXPECT_NE(out.rfind('u', restore), std::string::npos) << out;  // the covered cell
+    EXPECT_LT(restore, out.find("after"));
+    EXPECT_EQ(out.find("\x1b"
+                       "8") != std::string::npos,
+              !c.lost)
+        << out;
+    EXPECT_FALSE(layer.overlaid());
+    EXPECT_EQ(std::count(layer.covered().begin(), layer.covered().end(), 1), 0);
+  }
 }
 
 }  // namespace
