@@ -1,7 +1,9 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,14 +17,54 @@ namespace {
 constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
 constexpr uint8_t CURSOR_HIDDEN_BIT = 0x20;
-constexpr int CSI_BYTES = 2;
 constexpr int CELLS_PER_WORD = 4;
+// The most runs of changed cells a frame may have for its order to look ahead.
+constexpr size_t LOOK_AHEAD_RUNS = 24;
 static_assert(SCREEN_COLS % CELLS_PER_WORD == 0);
 
 void AppendNumber(std::string& out, int n) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, size_t(end - digits));
+}
+
+// A control sequence with one parameter, left out when it is the default 1.
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+// The shortest way along a line from column `from` to `to` (0-based): forward,
+// back (a backspace a column for a few), to the line's start and on, or to the
+// column outright.
+void AppendColumnMove(std::string& out, int from, int to) {
+  if (from == to) return;
+  const size_t start = out.size();
+  char best[24];
+  size_t bestSize = SIZE_MAX;
+  const auto keep = [&] {
+    const size_t size = out.size() - start;
+    if (size < bestSize) {
+      out.copy(best, size, start);
+      bestSize = size;
+    }
+    out.resize(start);
+  };
+  if (to > from) {
+    AppendCsi(out, to - from, 'C');
+  } else if (from - to <= 3) {
+    out.append(size_t(from - to), '\b');
+  } else {
+    AppendCsi(out, from - to, 'D');
+  }
+  keep();
+  out += '\r';
+  if (to > 0) AppendCsi(out, to, 'C');
+  keep();
+  AppendCsi(out, to + 1, 'G');
+  keep();
+  out.append(best, bestSize);
 }
 
 // The words (a size such as "80 x 25" is one) in lines of at most `width`
@@ -56,6 +98,8 @@ std::vector<std::string> WrapAtWords(const std::vector<std::string>& words, int 
 
 Renderer::Renderer(ColorMode mode, Sink sink) : mode_(mode), sink_(std::move(sink)) {
   out_.reserve(64 * 1024);
+  changes_.reserve(states_.size());
+  moves_.reserve(32);
 }
 
 void Renderer::resize(int termRows, int termCols) {
@@ -94,9 +138,11 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows) {
   const bool everyRow = full || screen.monochrome != last_.monochrome;
   if (everyRow) pensValid_ = false;
   preparePens(screen.monochrome);
+  changes_.clear();
   for (int r = 0; r < SCREEN_ROWS; ++r) {
+    const uint16_t rowStart = uint16_t(r * SCREEN_COLS);
     if (everyRow) {
-      for (int c = 0; c < SCREEN_COLS; ++c) writeCell(screen, r, c);
+      for (int c = 0; c < SCREEN_COLS; ++c) changes_.push_back(uint16_t(rowStart + c));
     } else if (rows.test(size_t(r))) {
       // Rows are rewritten far more often than they change: the cells are compared
       // four at a time, and only those that differ are looked at one by one.
@@ -105,13 +151,14 @@ void Renderer::render(const TextScreen& screen, const RowSet& rows) {
       for (int c = 0; c < SCREEN_COLS; c += CELLS_PER_WORD) {
         if (std::memcmp(now + c, was + c, sizeof(Cell) * CELLS_PER_WORD) == 0) continue;
         for (int k = c; k < c + CELLS_PER_WORD; ++k)
-          if (now[k] != was[k]) writeCell(screen, r, k);
+          if (now[k] != was[k]) changes_.push_back(uint16_t(rowStart + k));
       }
     } else {
       continue;
     }
     last_.cells[r] = screen.cells[r];
   }
+  drawChanges(screen, everyRow);
   placeCursor(screen.cursor, screen.monochrome);
   last_.cursor = screen.cursor;
   last_.monochrome = screen.monochrome;
@@ -199,64 +246,201 @@ void Renderer::renderTooSmall() {
   flush();
 }
 
-void Renderer::writeCell(const TextScreen& screen, int row, int col) {
+Renderer::Ink Renderer::inkOf(const Cell& cell) const {
+  const Pen& pen = pens_[cell.attr];
+  if (pen.invisible) return {Pen{}, true, " "};
+  const std::string_view glyph = pc::Cp437ToUtf8(cell.ch);
+  return {pen, glyph == " ", glyph};
+}
+
+bool Renderer::inPen(const Cell& cell) const {
+  const Ink ink = inkOf(cell);
+  return LooksAlike(pen_, ink.pen, ink.blank);
+}
+
+// The changed cells go out in runs (those next to each other on a row), each run
+// whole and left to right; the next run is the one that costs the fewest bytes to
+// reach and to change the pen for, so that runs of one look go together and the pen
+// does not go back and forth between them. A full frame goes in screen order.
+void Renderer::drawChanges(const TextScreen& screen, bool inOrder) {
+  runs_.clear();
+  for (uint16_t at : changes_) {
+    states_[at] = PENDING;
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (last && at == last->start + last->length && at % SCREEN_COLS != 0) {
+      ++last->length;
+    } else {
+      runs_.push_back(Run{at, 1, false});
+    }
+  }
+  // With few runs, each choice looks one run further: a run cheap to reach may
+  // leave the cursor or the pen far from the others.
+  const bool lookAhead = !inOrder && runs_.size() <= LOOK_AHEAD_RUNS;
+  for (size_t drawn = 0; drawn < runs_.size(); ++drawn) {
+    Run* next = nullptr;
+    size_t nextBytes = SIZE_MAX;
+    for (Run& run : runs_) {
+      if (run.drawn) continue;
+      if (inOrder) {
+        next = &run;
+        break;
+      }
+      size_t bytes = runBytes(screen, run);
+      if (lookAhead && drawn + 1 < runs_.size()) bytes += bytesAfter(screen, run);
+      if (bytes < nextBytes) {
+        next = &run;
+        nextBytes = bytes;
+      }
+    }
+    drawRun(screen, *next);
+  }
+  for (uint16_t at : changes_) states_[at] = UNCHANGED;
+}
+
+// The fewest bytes runBytes gives for a run left, once `run` is drawn.
+size_t Renderer::bytesAfter(const TextScreen& screen, Run& run) {
+  const Pen pen = pen_;
+  const int row = curRow_, col = curCol_;
+  const int runRow = run.start / SCREEN_COLS, runCol = run.start % SCREEN_COLS;
+  for (int c = runCol; c < runCol + run.length; ++c)
+    pen_ = penFor(pen_, screen, runRow, c, runCol + run.length);
+  curRow_ = origin_.row + runRow;
+  curCol_ = origin_.col + runCol + run.length;
+  if (curCol_ >= termCols_) curRow_ = curCol_ = -1;
+  for (int c = 0; c < run.length; ++c) states_[size_t(run.start + c)] = DRAWN;
+  run.drawn = true;
+  size_t best = SIZE_MAX;
+  for (const Run& other : runs_)
+    if (!other.drawn) best = std::min(best, runBytes(screen, other));
+  run.drawn = false;
+  for (int c = 0; c < run.length; ++c) states_[size_t(run.start + c)] = PENDING;
+  pen_ = pen;
+  curRow_ = row;
+  curCol_ = col;
+  return best;
+}
+
+// The bytes to reach a run and to change the pen within it, but for its glyphs.
+size_t Renderer::runBytes(const TextScreen& screen, const Run& run) {
+  const int row = run.start / SCREEN_COLS, col = run.start % SCREEN_COLS;
+  const int termRow = origin_.row + row, termCol = origin_.col + col;
+  size_t bytes = gapBytes(screen, termRow, termCol);
+  if (bytes == SIZE_MAX) {
+    planMove(termRow, termCol);
+    bytes = moves_.size();
+  }
+  Pen pen = pen_;
+  for (int c = col; c < col + run.length; ++c) {
+    const Pen next = penFor(pen, screen, row, c, col + run.length);
+    bytes += PenChangeBytes(pen, next, mode_);
+    pen = next;
+  }
+  return bytes;
+}
+
+void Renderer::drawRun(const TextScreen& screen, Run& run) {
+  const int row = run.start / SCREEN_COLS, col = run.start % SCREEN_COLS;
   moveTo(screen, origin_.row + row, origin_.col + col);
-  putGlyph(screen.at(row, col));
+  for (int c = col; c < col + run.length; ++c) {
+    const Pen pen = penFor(pen_, screen, row, c, col + run.length);
+    if (!(pen == pen_)) {
+      AppendPenChange(out_, pen_, pen, mode_);
+      pen_ = pen;
+    }
+    putGlyph(screen.at(row, c));
+    states_[size_t(run.start + c - col)] = DRAWN;
+  }
+  run.drawn = true;
+}
+
+// The pen to draw a cell of a run in, from pen `current`: that one when it shows the
+// cell rightly; for a blank, the pen of the glyph after it when that suits the
+// blank too (one change for both); else the cheapest that does.
+Pen Renderer::penFor(const Pen& current, const TextScreen& screen, int row, int col,
+                     int end) const {
+  const Ink ink = inkOf(screen.at(row, col));
+  if (LooksAlike(current, ink.pen, ink.blank)) return current;
+  if (ink.blank) {
+    for (int c = col + 1; c < end; ++c) {
+      const Ink next = inkOf(screen.at(row, c));
+      if (next.blank) continue;
+      const Pen pen = CheapestPen(current, next.pen, false, mode_);
+      if (LooksAlike(pen, ink.pen, true)) return pen;
+      break;
+    }
+  }
+  return CheapestPen(current, ink.pen, ink.blank, mode_);
 }
 
 void Renderer::putGlyph(const Cell& cell) {
-  const Pen& pen = pens_[cell.attr];
-  if (!(pen == pen_)) {
+  const Ink ink = inkOf(cell);
+  if (!LooksAlike(pen_, ink.pen, ink.blank)) {
+    const Pen pen = CheapestPen(pen_, ink.pen, ink.blank, mode_);
     AppendPenChange(out_, pen_, pen, mode_);
     pen_ = pen;
   }
-  out_ += pen.invisible ? std::string_view(" ") : pc::Cp437ToUtf8(cell.ch);
+  out_ += ink.glyph;
   // Writing the last column leaves the terminal in its pending-wrap state.
   if (++curCol_ >= termCols_) curRow_ = curCol_ = -1;
 }
 
 void Renderer::moveTo(const TextScreen& screen, int termRow, int termCol) {
-  if (curRow_ == termRow && curCol_ >= 0 && termCol > curCol_ && curCol_ >= origin_.col) {
-    const int gap = termCol - curCol_;
-    if (tryRewriteGap(screen, termRow - origin_.row, curCol_ - origin_.col, gap)) return;
+  if (gapBytes(screen, termRow, termCol) != SIZE_MAX) {
+    const int screenRow = termRow - origin_.row;
+    for (int c = curCol_; c < termCol; ++c) putGlyph(screen.at(screenRow, c - origin_.col));
+    return;
   }
   moveCursor(termRow, termCol);
 }
 
 void Renderer::moveCursor(int termRow, int termCol) {
   if (curRow_ == termRow && curCol_ == termCol) return;
-  if (curRow_ == termRow && curCol_ >= 0 && termCol > curCol_) {
-    const int gap = termCol - curCol_;
-    out_ += "\x1b[";
-    if (gap > 1) AppendNumber(out_, gap);
-    out_ += 'C';
-  } else {
-    out_ += "\x1b[";
-    if (termRow > 0 || termCol > 0) AppendNumber(out_, termRow + 1);
-    if (termCol > 0) {
-      out_ += ';';
-      AppendNumber(out_, termCol + 1);
-    }
-    out_ += 'H';
-  }
+  planMove(termRow, termCol);
+  out_ += moves_;
   curRow_ = termRow;
   curCol_ = termCol;
 }
 
-// Skipping a few unchanged cells is often cheaper by writing them again than by a
-// cursor move, when they need no pen change.
-bool Renderer::tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap) {
-  int moveBytes = CSI_BYTES + 1 + (gap > 1 ? (gap > 9 ? 2 : 1) : 0);
-  int bytes = 0;
-  for (int c = fromCol; c < fromCol + gap; ++c) {
-    const Cell& cell = screen.at(screenRow, c);
-    const Pen& pen = pens_[cell.attr];
-    if (pen != pen_) return false;
-    bytes += pen.invisible ? 1 : static_cast<int>(pc::Cp437ToUtf8(cell.ch).size());
-    if (bytes >= moveBytes) return false;
+// The cursor goes to its row and column outright (CUP, the column left out for the
+// first), or, from a known place, along its line (and to another row by VPA, which
+// like CUP ignores no margins the terminal may have): whichever is shorter. Neither
+// depends on scrolling regions, as relative moves up and down would.
+void Renderer::planMove(int termRow, int termCol) {
+  moves_.clear();
+  moves_ += "\x1b[";
+  if (termRow > 0 || termCol > 0) AppendNumber(moves_, termRow + 1);
+  if (termCol > 0) {
+    moves_ += ';';
+    AppendNumber(moves_, termCol + 1);
   }
-  for (int c = fromCol; c < fromCol + gap; ++c) putGlyph(screen.at(screenRow, c));
-  return true;
+  moves_ += 'H';
+  if (curRow_ < 0 || curCol_ < 0) return;
+  const size_t absolute = moves_.size();
+  if (curRow_ != termRow) AppendCsi(moves_, termRow + 1, 'd');
+  AppendColumnMove(moves_, curCol_, termCol);
+  if (moves_.size() - absolute < absolute) {
+    moves_.erase(0, absolute);
+  } else {
+    moves_.resize(absolute);
+  }
+}
+
+// Skipping a few cells on the cursor's row is often cheaper by writing them again
+// than by a cursor move, when they are drawn already and the pen shows them rightly:
+// the bytes of that, SIZE_MAX when it is not so or not cheaper.
+size_t Renderer::gapBytes(const TextScreen& screen, int termRow, int termCol) {
+  if (curRow_ != termRow || curCol_ < origin_.col || termCol <= curCol_) return SIZE_MAX;
+  planMove(termRow, termCol);
+  const size_t moveBytes = moves_.size();
+  const int screenRow = termRow - origin_.row;
+  size_t bytes = 0;
+  for (int c = curCol_ - origin_.col; c < termCol - origin_.col; ++c) {
+    const Cell& cell = screen.at(screenRow, c);
+    if (states_[size_t(screenRow * SCREEN_COLS + c)] == PENDING || !inPen(cell)) return SIZE_MAX;
+    bytes += inkOf(cell).glyph.size();
+    if (bytes >= moveBytes) return SIZE_MAX;
+  }
+  return bytes;
 }
 
 void Renderer::placeCursor(const CursorState& cursor, bool monochrome) {
@@ -278,16 +462,7 @@ void Renderer::placeCursor(const CursorState& cursor, bool monochrome) {
     out_ += " q";
     cursorStyle_ = style;
   }
-  int row = origin_.row + cursor.row, col = origin_.col + cursor.col;
-  if (curRow_ != row || curCol_ != col) {
-    out_ += "\x1b[";
-    AppendNumber(out_, row + 1);
-    out_ += ';';
-    AppendNumber(out_, col + 1);
-    out_ += 'H';
-    curRow_ = row;
-    curCol_ = col;
-  }
+  moveCursor(origin_.row + cursor.row, origin_.col + cursor.col);
   setVisibility(CursorVisibility::SHOWN);
 }
 

@@ -51,12 +51,36 @@ class Renderer {
  private:
   enum class CursorVisibility : uint8_t { UNKNOWN, SHOWN, HIDDEN };
 
+  // What a cell needs of the terminal: the pen it looks as, and whether it is a
+  // blank (which only shows its background).
+  struct Ink {
+    Pen pen;
+    bool blank;
+    std::string_view glyph;
+  };
+  // A state of each cell while a frame is drawn.
+  enum CellState : uint8_t { UNCHANGED, PENDING, DRAWN };
+
   void renderTooSmall();
   void preparePens(bool monochrome);
-  void writeCell(const TextScreen& screen, int row, int col);
+  Ink inkOf(const Cell& cell) const;
+  bool inPen(const Cell& cell) const;
+  // A run of changed cells on a row.
+  struct Run {
+    uint16_t start;  // row * SCREEN_COLS + column
+    uint8_t length;
+    bool drawn;
+  };
+  void drawChanges(const TextScreen& screen, bool inOrder);
+  size_t runBytes(const TextScreen& screen, const Run& run);
+  size_t bytesAfter(const TextScreen& screen, Run& run);
+  void drawRun(const TextScreen& screen, Run& run);
+  Pen penFor(const Pen& current, const TextScreen& screen, int row, int col, int end) const;
   void moveTo(const TextScreen& screen, int termRow, int termCol);
   void moveCursor(int termRow, int termCol);
-  bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
+  // The shortest way from the terminal's cursor to a cell, into `moves_`.
+  void planMove(int termRow, int termCol);
+  size_t gapBytes(const TextScreen& screen, int termRow, int termCol);
   void putGlyph(const Cell& cell);
   void placeCursor(const CursorState& cursor, bool monochrome);
   void setVisibility(CursorVisibility visibility);
@@ -83,6 +107,11 @@ class Renderer {
   int cursorStyle_ = -1;  // last DECSCUSR parameter, -1 when unknown
   // The machine's cells as last drawn over a host program.
   TextScreen overlay_{};
+  // The cells of the frame being drawn that changed, row by row, and their states.
+  std::vector<uint16_t> changes_;
+  std::vector<Run> runs_;
+  std::array<CellState, SCREEN_ROWS * SCREEN_COLS> states_{};
+  std::string moves_;
 };
 
 }  // namespace console
