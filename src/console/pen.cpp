@@ -215,4 +215,33 @@ void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColorMode
   out += 'm';
 }
 
+namespace {
+
+// A pen in 14 bits: each colour and one more (the default), then the attributes.
+uint32_t PenBits(const Pen& pen) {
+  return uint32_t(pen.fg + 1) | uint32_t(pen.bg + 1) << 5 | uint32_t(pen.bright) << 10 |
+         uint32_t(pen.underline) << 11 | uint32_t(pen.reverse) << 12 | uint32_t(pen.blink) << 13;
+}
+
+size_t Slot(uint32_t key, size_t entries) {
+  return size_t((key * 2654435761u) >> 22) % entries;
+}
+
+}  // namespace
+
+Pen PenCosts::cheapest(const Pen& from, const Pen& wanted, bool blank) {
+  const uint32_t key = PenBits(from) | PenBits(wanted) << 14 | uint32_t(blank) << 28 |
+                       uint32_t(wanted.invisible) << 29;
+  Entry& entry = cheapest_[Slot(key, ENTRIES)];
+  if (entry.key != key) entry = {key, CheapestPen(from, wanted, blank, mode_), 0};
+  return entry.pen;
+}
+
+size_t PenCosts::bytes(const Pen& from, const Pen& to) {
+  const uint32_t key = PenBits(from) | PenBits(to) << 14;
+  Entry& entry = bytes_[Slot(key, ENTRIES)];
+  if (entry.key != key) entry = {key, Pen{}, uint8_t(PenChangeBytes(from, to, mode_))};
+  return entry.bytes;
+}
+
 }  // namespace console

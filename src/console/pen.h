@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,5 +43,27 @@ Pen CheapestPen(const Pen& from, const Pen& wanted, bool blank, ColorMode mode);
 void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColorMode mode);
 // The length of what AppendPenChange appends.
 size_t PenChangeBytes(const Pen& from, const Pen& to, ColorMode mode);
+
+// CheapestPen and PenChangeBytes for one colour mode, remembered: a frame asks for
+// the same few pens many times over while it orders its cells.
+class PenCosts {
+ public:
+  explicit PenCosts(ColorMode mode) : mode_(mode) {}
+
+  Pen cheapest(const Pen& from, const Pen& wanted, bool blank);
+  size_t bytes(const Pen& from, const Pen& to);
+
+ private:
+  struct Entry {
+    uint32_t key = UINT32_MAX;
+    Pen pen;
+    uint8_t bytes = 0;
+  };
+  static constexpr size_t ENTRIES = 1024;
+
+  ColorMode mode_;
+  std::array<Entry, ENTRIES> cheapest_{};
+  std::array<Entry, ENTRIES> bytes_{};
+};
 
 }  // namespace console

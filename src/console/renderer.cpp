@@ -18,8 +18,6 @@ constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
 constexpr uint8_t CURSOR_HIDDEN_BIT = 0x20;
 constexpr int CELLS_PER_WORD = 4;
-// The most runs of changed cells a frame may have for its order to look ahead.
-constexpr size_t LOOK_AHEAD_RUNS = 24;
 static_assert(SCREEN_COLS % CELLS_PER_WORD == 0);
 
 void AppendNumber(std::string& out, int n) {
@@ -28,43 +26,87 @@ void AppendNumber(std::string& out, int n) {
   out.append(digits, size_t(end - digits));
 }
 
+int Digits(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
 // A control sequence with one parameter, left out when it is the default 1.
+size_t CsiBytes(int n) {
+  return size_t(3 + (n == 1 ? 0 : Digits(n)));
+}
+
 void AppendCsi(std::string& out, int n, char final) {
   out += "\x1b[";
   if (n != 1) AppendNumber(out, n);
   out += final;
 }
 
-// The shortest way along a line from column `from` to `to` (0-based): forward,
-// back (a backspace a column for a few), to the line's start and on, or to the
-// column outright.
-void AppendColumnMove(std::string& out, int from, int to) {
-  if (from == to) return;
-  const size_t start = out.size();
-  char best[24];
-  size_t bestSize = SIZE_MAX;
-  const auto keep = [&] {
-    const size_t size = out.size() - start;
-    if (size < bestSize) {
-      out.copy(best, size, start);
-      bestSize = size;
-    }
-    out.resize(start);
+// Ways along a line: forward (CUF), a backspace a column, back (CUB), to the line's
+// start (CR) and on, to the column outright (CHA).
+enum class ColumnWay : uint8_t { NONE, FORWARD, BACKSPACES, BACK, FROM_START, OUTRIGHT };
+
+struct Move {
+  size_t bytes;
+  bool absolute;  // CUP; else VPA when the row changes, then the column's way
+  ColumnWay column;
+};
+
+// The shortest move of the cursor from a place (-1 when unknown) to another: CUP,
+// the column left out for the first; or, from a known place, VPA to another row
+// (absolute like CUP, so that no scrolling margins bend it, as they would CUU and
+// CUD) and the shortest way along the line.
+Move PlanMove(int fromRow, int fromCol, int row, int col) {
+  const size_t cup =
+      row == 0 && col == 0 ? 3 : size_t(3 + Digits(row + 1) + (col > 0 ? 1 + Digits(col + 1) : 0));
+  Move best{cup, true, ColumnWay::NONE};
+  if (fromRow < 0 || fromCol < 0) return best;
+  const size_t vertical = fromRow != row ? CsiBytes(row + 1) : 0;
+  const auto consider = [&](ColumnWay way, size_t bytes) {
+    if (vertical + bytes < best.bytes) best = {vertical + bytes, false, way};
   };
-  if (to > from) {
-    AppendCsi(out, to - from, 'C');
-  } else if (from - to <= 3) {
-    out.append(size_t(from - to), '\b');
-  } else {
-    AppendCsi(out, from - to, 'D');
+  if (col == fromCol) consider(ColumnWay::NONE, 0);
+  if (col > fromCol) consider(ColumnWay::FORWARD, CsiBytes(col - fromCol));
+  if (col < fromCol && fromCol - col <= 3) consider(ColumnWay::BACKSPACES, size_t(fromCol - col));
+  if (col < fromCol) consider(ColumnWay::BACK, CsiBytes(fromCol - col));
+  consider(ColumnWay::FROM_START, 1 + (col > 0 ? CsiBytes(col) : 0));
+  consider(ColumnWay::OUTRIGHT, CsiBytes(col + 1));
+  return best;
+}
+
+void AppendMove(std::string& out, const Move& move, int fromRow, int fromCol, int row, int col) {
+  if (move.absolute) {
+    out += "\x1b[";
+    if (row > 0 || col > 0) AppendNumber(out, row + 1);
+    if (col > 0) {
+      out += ';';
+      AppendNumber(out, col + 1);
+    }
+    out += 'H';
+    return;
   }
-  keep();
-  out += '\r';
-  if (to > 0) AppendCsi(out, to, 'C');
-  keep();
-  AppendCsi(out, to + 1, 'G');
-  keep();
-  out.append(best, bestSize);
+  if (fromRow != row) AppendCsi(out, row + 1, 'd');
+  switch (move.column) {
+    case ColumnWay::NONE:
+      break;
+    case ColumnWay::FORWARD:
+      AppendCsi(out, col - fromCol, 'C');
+      break;
+    case ColumnWay::BACKSPACES:
+      out.append(size_t(fromCol - col), '\b');
+      break;
+    case ColumnWay::BACK:
+      AppendCsi(out, fromCol - col, 'D');
+      break;
+    case ColumnWay::FROM_START:
+      out += '\r';
+      if (col > 0) AppendCsi(out, col, 'C');
+      break;
+    case ColumnWay::OUTRIGHT:
+      AppendCsi(out, col + 1, 'G');
+      break;
+  }
 }
 
 // The words (a size such as "80 x 25" is one) in lines of at most `width`
@@ -96,10 +138,9 @@ std::vector<std::string> WrapAtWords(const std::vector<std::string>& words, int 
 
 }  // namespace
 
-Renderer::Renderer(ColorMode mode, Sink sink) : mode_(mode), sink_(std::move(sink)) {
+Renderer::Renderer(ColorMode mode, Sink sink) : mode_(mode), sink_(std::move(sink)), costs_(mode) {
   out_.reserve(64 * 1024);
   changes_.reserve(states_.size());
-  moves_.reserve(32);
 }
 
 void Renderer::resize(int termRows, int termCols) {
@@ -273,20 +314,16 @@ void Renderer::drawChanges(const TextScreen& screen, bool inOrder) {
       runs_.push_back(Run{at, 1, false});
     }
   }
-  // With few runs, each choice looks one run further: a run cheap to reach may
-  // leave the cursor or the pen far from the others.
-  const bool lookAhead = !inOrder && runs_.size() <= LOOK_AHEAD_RUNS;
   for (size_t drawn = 0; drawn < runs_.size(); ++drawn) {
     Run* next = nullptr;
     size_t nextBytes = SIZE_MAX;
     for (Run& run : runs_) {
       if (run.drawn) continue;
-      if (inOrder) {
+      if (inOrder || drawn + 1 == runs_.size()) {
         next = &run;
         break;
       }
-      size_t bytes = runBytes(screen, run);
-      if (lookAhead && drawn + 1 < runs_.size()) bytes += bytesAfter(screen, run);
+      const size_t bytes = runBytes(screen, run);
       if (bytes < nextBytes) {
         next = &run;
         nextBytes = bytes;
@@ -297,42 +334,18 @@ void Renderer::drawChanges(const TextScreen& screen, bool inOrder) {
   for (uint16_t at : changes_) states_[at] = UNCHANGED;
 }
 
-// The fewest bytes runBytes gives for a run left, once `run` is drawn.
-size_t Renderer::bytesAfter(const TextScreen& screen, Run& run) {
-  const Pen pen = pen_;
-  const int row = curRow_, col = curCol_;
-  const int runRow = run.start / SCREEN_COLS, runCol = run.start % SCREEN_COLS;
-  for (int c = runCol; c < runCol + run.length; ++c)
-    pen_ = penFor(pen_, screen, runRow, c, runCol + run.length);
-  curRow_ = origin_.row + runRow;
-  curCol_ = origin_.col + runCol + run.length;
-  if (curCol_ >= termCols_) curRow_ = curCol_ = -1;
-  for (int c = 0; c < run.length; ++c) states_[size_t(run.start + c)] = DRAWN;
-  run.drawn = true;
-  size_t best = SIZE_MAX;
-  for (const Run& other : runs_)
-    if (!other.drawn) best = std::min(best, runBytes(screen, other));
-  run.drawn = false;
-  for (int c = 0; c < run.length; ++c) states_[size_t(run.start + c)] = PENDING;
-  pen_ = pen;
-  curRow_ = row;
-  curCol_ = col;
-  return best;
-}
-
-// The bytes to reach a run and to change the pen within it, but for its glyphs.
+// The bytes to reach a run and to change the pen for it, up to its first glyph (what
+// follows in the run hardly depends on where it starts).
 size_t Renderer::runBytes(const TextScreen& screen, const Run& run) {
   const int row = run.start / SCREEN_COLS, col = run.start % SCREEN_COLS;
   const int termRow = origin_.row + row, termCol = origin_.col + col;
   size_t bytes = gapBytes(screen, termRow, termCol);
-  if (bytes == SIZE_MAX) {
-    planMove(termRow, termCol);
-    bytes = moves_.size();
-  }
+  if (bytes == SIZE_MAX) bytes = moveBytes(termRow, termCol);
   Pen pen = pen_;
   for (int c = col; c < col + run.length; ++c) {
     const Pen next = penFor(pen, screen, row, c, col + run.length);
-    bytes += PenChangeBytes(pen, next, mode_);
+    if (!(next == pen)) bytes += costs_.bytes(pen, next);
+    if (!inkOf(screen.at(row, c)).blank) break;
     pen = next;
   }
   return bytes;
@@ -341,13 +354,22 @@ size_t Renderer::runBytes(const TextScreen& screen, const Run& run) {
 void Renderer::drawRun(const TextScreen& screen, Run& run) {
   const int row = run.start / SCREEN_COLS, col = run.start % SCREEN_COLS;
   moveTo(screen, origin_.row + row, origin_.col + col);
+  // A cell of the attribute and kind (blank or not) of the one before suits the pen
+  // that one was drawn in.
+  int drawnKey = -1;
   for (int c = col; c < col + run.length; ++c) {
-    const Pen pen = penFor(pen_, screen, row, c, col + run.length);
-    if (!(pen == pen_)) {
-      AppendPenChange(out_, pen_, pen, mode_);
-      pen_ = pen;
+    const Cell& cell = screen.at(row, c);
+    const Ink ink = inkOf(cell);
+    const int key = cell.attr * 2 + (ink.blank ? 1 : 0);
+    if (key != drawnKey) {
+      const Pen pen = penFor(pen_, screen, row, c, col + run.length);
+      if (!(pen == pen_)) {
+        AppendPenChange(out_, pen_, pen, mode_);
+        pen_ = pen;
+      }
+      drawnKey = key;
     }
-    putGlyph(screen.at(row, c));
+    writeGlyph(ink.glyph);
     states_[size_t(run.start + c - col)] = DRAWN;
   }
   run.drawn = true;
@@ -356,30 +378,33 @@ void Renderer::drawRun(const TextScreen& screen, Run& run) {
 // The pen to draw a cell of a run in, from pen `current`: that one when it shows the
 // cell rightly; for a blank, the pen of the glyph after it when that suits the
 // blank too (one change for both); else the cheapest that does.
-Pen Renderer::penFor(const Pen& current, const TextScreen& screen, int row, int col,
-                     int end) const {
+Pen Renderer::penFor(const Pen& current, const TextScreen& screen, int row, int col, int end) {
   const Ink ink = inkOf(screen.at(row, col));
   if (LooksAlike(current, ink.pen, ink.blank)) return current;
   if (ink.blank) {
     for (int c = col + 1; c < end; ++c) {
       const Ink next = inkOf(screen.at(row, c));
       if (next.blank) continue;
-      const Pen pen = CheapestPen(current, next.pen, false, mode_);
+      const Pen pen = costs_.cheapest(current, next.pen, false);
       if (LooksAlike(pen, ink.pen, true)) return pen;
       break;
     }
   }
-  return CheapestPen(current, ink.pen, ink.blank, mode_);
+  return costs_.cheapest(current, ink.pen, ink.blank);
 }
 
 void Renderer::putGlyph(const Cell& cell) {
   const Ink ink = inkOf(cell);
   if (!LooksAlike(pen_, ink.pen, ink.blank)) {
-    const Pen pen = CheapestPen(pen_, ink.pen, ink.blank, mode_);
+    const Pen pen = costs_.cheapest(pen_, ink.pen, ink.blank);
     AppendPenChange(out_, pen_, pen, mode_);
     pen_ = pen;
   }
-  out_ += ink.glyph;
+  writeGlyph(ink.glyph);
+}
+
+void Renderer::writeGlyph(std::string_view glyph) {
+  out_ += glyph;
   // Writing the last column leaves the terminal in its pending-wrap state.
   if (++curCol_ >= termCols_) curRow_ = curCol_ = -1;
 }
@@ -395,34 +420,14 @@ void Renderer::moveTo(const TextScreen& screen, int termRow, int termCol) {
 
 void Renderer::moveCursor(int termRow, int termCol) {
   if (curRow_ == termRow && curCol_ == termCol) return;
-  planMove(termRow, termCol);
-  out_ += moves_;
+  AppendMove(out_, PlanMove(curRow_, curCol_, termRow, termCol), curRow_, curCol_, termRow,
+             termCol);
   curRow_ = termRow;
   curCol_ = termCol;
 }
 
-// The cursor goes to its row and column outright (CUP, the column left out for the
-// first), or, from a known place, along its line (and to another row by VPA, which
-// like CUP ignores no margins the terminal may have): whichever is shorter. Neither
-// depends on scrolling regions, as relative moves up and down would.
-void Renderer::planMove(int termRow, int termCol) {
-  moves_.clear();
-  moves_ += "\x1b[";
-  if (termRow > 0 || termCol > 0) AppendNumber(moves_, termRow + 1);
-  if (termCol > 0) {
-    moves_ += ';';
-    AppendNumber(moves_, termCol + 1);
-  }
-  moves_ += 'H';
-  if (curRow_ < 0 || curCol_ < 0) return;
-  const size_t absolute = moves_.size();
-  if (curRow_ != termRow) AppendCsi(moves_, termRow + 1, 'd');
-  AppendColumnMove(moves_, curCol_, termCol);
-  if (moves_.size() - absolute < absolute) {
-    moves_.erase(0, absolute);
-  } else {
-    moves_.resize(absolute);
-  }
+size_t Renderer::moveBytes(int termRow, int termCol) const {
+  return PlanMove(curRow_, curCol_, termRow, termCol).bytes;
 }
 
 // Skipping a few cells on the cursor's row is often cheaper by writing them again
@@ -430,15 +435,14 @@ void Renderer::planMove(int termRow, int termCol) {
 // the bytes of that, SIZE_MAX when it is not so or not cheaper.
 size_t Renderer::gapBytes(const TextScreen& screen, int termRow, int termCol) {
   if (curRow_ != termRow || curCol_ < origin_.col || termCol <= curCol_) return SIZE_MAX;
-  planMove(termRow, termCol);
-  const size_t moveBytes = moves_.size();
+  const size_t moving = moveBytes(termRow, termCol);
   const int screenRow = termRow - origin_.row;
   size_t bytes = 0;
   for (int c = curCol_ - origin_.col; c < termCol - origin_.col; ++c) {
     const Cell& cell = screen.at(screenRow, c);
     if (states_[size_t(screenRow * SCREEN_COLS + c)] == PENDING || !inPen(cell)) return SIZE_MAX;
     bytes += inkOf(cell).glyph.size();
-    if (bytes >= moveBytes) return SIZE_MAX;
+    if (bytes >= moving) return SIZE_MAX;
   }
   return bytes;
 }

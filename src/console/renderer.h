@@ -73,15 +73,17 @@ class Renderer {
   };
   void drawChanges(const TextScreen& screen, bool inOrder);
   size_t runBytes(const TextScreen& screen, const Run& run);
-  size_t bytesAfter(const TextScreen& screen, Run& run);
   void drawRun(const TextScreen& screen, Run& run);
-  Pen penFor(const Pen& current, const TextScreen& screen, int row, int col, int end) const;
+  Pen penFor(const Pen& current, const TextScreen& screen, int row, int col, int end);
   void moveTo(const TextScreen& screen, int termRow, int termCol);
   void moveCursor(int termRow, int termCol);
-  // The shortest way from the terminal's cursor to a cell, into `moves_`.
-  void planMove(int termRow, int termCol);
+  // The bytes of the shortest move from the terminal's cursor to a cell.
+  size_t moveBytes(int termRow, int termCol) const;
   size_t gapBytes(const TextScreen& screen, int termRow, int termCol);
+  // A cell's glyph, in a pen that shows it rightly (chosen when the terminal's does
+  // not), or one in the terminal's pen as it is.
   void putGlyph(const Cell& cell);
+  void writeGlyph(std::string_view glyph);
   void placeCursor(const CursorState& cursor, bool monochrome);
   void setVisibility(CursorVisibility visibility);
   void flush();
@@ -96,6 +98,7 @@ class Renderer {
   TextScreen last_{};
   // The pen of every attribute, for the adapter of the last frame.
   std::array<Pen, 256> pens_{};
+  PenCosts costs_;
   bool pensValid_ = false;
   bool pensMonochrome_ = false;
   bool lastValid_ = false;
@@ -111,7 +114,6 @@ class Renderer {
   std::vector<uint16_t> changes_;
   std::vector<Run> runs_;
   std::array<CellState, SCREEN_ROWS * SCREEN_COLS> states_{};
-  std::string moves_;
 };
 
 }  // namespace console

@@ -254,12 +254,17 @@ TEST_F(RendererTest, CellsOfOneLookGoTogether) {
   EXPECT_EQ(pens, 2u) << bytes;
 }
 
+// The terminal's cursor waits on the last column after it was written (where a
+// backspace would go from): the next move is CUP.
 TEST_F(RendererTest, LastColumnWriteForgetsTheCursor) {
+  screen_.cursor.startLine = 0x20;  // hidden: it stays where the last cell left it
   drawInitialFrame();
   screen_.at(7, 79).ch = 'E';
-  screen_.at(8, 0).ch = 'F';
   renderer_.render(screen_);
-  EXPECT_EQ(take(), "\x1b[8;80H\x1b[38;2;170;170;170mE\x1b[9HF\x1b[H");
+  EXPECT_EQ(take(), "\x1b[8;80H\x1b[38;2;170;170;170mE");
+  screen_.at(7, 77).ch = 'F';
+  renderer_.render(screen_);
+  EXPECT_EQ(take(), "\x1b[8;78HF");
 }
 
 TEST_F(RendererTest, OverAHostProgramOnlyCellsThatDifferFromItsMirrorAreDrawnAndCovered) {
