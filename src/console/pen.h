@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,42 +26,8 @@ struct Pen {
 // reverse, 01h underline, bit 3 bright, bit 7 blink.
 Pen PenForAttribute(uint8_t attr, bool monochrome, ColorMode mode);
 
-// Whether text drawn in the terminal's pen `terminal` looks as drawn in `wanted`:
-// the colours as seen (reverse video swaps them) and the attributes the same. A
-// blank (`blank`) shows only its background, underline and blink.
-bool LooksAlike(const Pen& terminal, const Pen& wanted, bool blank);
-
-// Of the pens that look as `wanted` does, the one that pen `from` turns into with
-// the fewest bytes: reverse video names a pen with swapped colours in a few, and a
-// blank keeps whatever foreground the terminal has.
-Pen CheapestPen(const Pen& from, const Pen& wanted, bool blank, ColorMode mode);
-
-// Appends the SGR sequence that turns pen `from` into pen `to` (nothing if equal):
-// the shorter of naming only what changes and naming `to` after a reset.
+// Appends the SGR sequence that turns pen `from` into pen `to` (nothing if equal),
+// naming only what changes.
 void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColorMode mode);
-// The length of what AppendPenChange appends.
-size_t PenChangeBytes(const Pen& from, const Pen& to, ColorMode mode);
-
-// CheapestPen and PenChangeBytes for one colour mode, remembered: a frame asks for
-// the same few pens many times over while it orders its cells.
-class PenCosts {
- public:
-  explicit PenCosts(ColorMode mode) : mode_(mode) {}
-
-  Pen cheapest(const Pen& from, const Pen& wanted, bool blank);
-  size_t bytes(const Pen& from, const Pen& to);
-
- private:
-  struct Entry {
-    uint32_t key = UINT32_MAX;
-    Pen pen;
-    uint8_t bytes = 0;
-  };
-  static constexpr size_t ENTRIES = 1024;
-
-  ColorMode mode_;
-  std::array<Entry, ENTRIES> cheapest_{};
-  std::array<Entry, ENTRIES> bytes_{};
-};
 
 }  // namespace console

@@ -51,39 +51,13 @@ class Renderer {
  private:
   enum class CursorVisibility : uint8_t { UNKNOWN, SHOWN, HIDDEN };
 
-  // What a cell needs of the terminal: the pen it looks as, and whether it is a
-  // blank (which only shows its background).
-  struct Ink {
-    Pen pen;
-    bool blank;
-    std::string_view glyph;
-  };
-  // A state of each cell while a frame is drawn.
-  enum CellState : uint8_t { UNCHANGED, PENDING, DRAWN };
-
   void renderTooSmall();
   void preparePens(bool monochrome);
-  Ink inkOf(const Cell& cell) const;
-  bool inPen(const Cell& cell) const;
-  // A run of changed cells on a row.
-  struct Run {
-    uint16_t start;  // row * SCREEN_COLS + column
-    uint8_t length;
-    bool drawn;
-  };
-  void drawChanges(const TextScreen& screen, bool inOrder);
-  size_t runBytes(const TextScreen& screen, const Run& run);
-  void drawRun(const TextScreen& screen, Run& run);
-  Pen penFor(const Pen& current, const TextScreen& screen, int row, int col, int end);
+  void writeCell(const TextScreen& screen, int row, int col);
   void moveTo(const TextScreen& screen, int termRow, int termCol);
   void moveCursor(int termRow, int termCol);
-  // The bytes of the shortest move from the terminal's cursor to a cell.
-  size_t moveBytes(int termRow, int termCol) const;
-  size_t gapBytes(const TextScreen& screen, int termRow, int termCol);
-  // A cell's glyph, in a pen that shows it rightly (chosen when the terminal's does
-  // not), or one in the terminal's pen as it is.
+  bool tryRewriteGap(const TextScreen& screen, int screenRow, int fromCol, int gap);
   void putGlyph(const Cell& cell);
-  void writeGlyph(std::string_view glyph);
   void placeCursor(const CursorState& cursor, bool monochrome);
   void setVisibility(CursorVisibility visibility);
   void flush();
@@ -98,7 +72,6 @@ class Renderer {
   TextScreen last_{};
   // The pen of every attribute, for the adapter of the last frame.
   std::array<Pen, 256> pens_{};
-  PenCosts costs_;
   bool pensValid_ = false;
   bool pensMonochrome_ = false;
   bool lastValid_ = false;
@@ -110,10 +83,6 @@ class Renderer {
   int cursorStyle_ = -1;  // last DECSCUSR parameter, -1 when unknown
   // The machine's cells as last drawn over a host program.
   TextScreen overlay_{};
-  // The cells of the frame being drawn that changed, row by row, and their states.
-  std::vector<uint16_t> changes_;
-  std::vector<Run> runs_;
-  std::array<CellState, SCREEN_ROWS * SCREEN_COLS> states_{};
 };
 
 }  // namespace console
