@@ -116,7 +116,7 @@ void ChildPage::mirrorOnLayer(std::span<const uint8_t> page) {
   if (!layer_) return;
   const size_t bytes = size_t(size_.rows) * size_t(size_.cols) * 2;
   if (page.size() < bytes) return;
-  layer_->setMirror(page.first(bytes), {size_.rows, size_.cols});
+  layer_->setMirror(page.first(bytes));
 }
 
 void ChildPage::setCursorShape(uint16_t shape) {

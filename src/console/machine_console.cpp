@@ -127,11 +127,17 @@ void MachineConsole::enterHost() {
   renderer_.forgetTerminalState();
 }
 
+void MachineConsole::writeHostOutput() {
+  std::string& out = layer_->output();
+  if (out.empty()) return;
+  session_.write(out);
+  out.clear();
+  renderer_.forgetTerminalState();
+}
+
 void MachineConsole::leaveHost() {
   passing_ = false;
-  std::string& out = layer_->output();
-  if (!out.empty()) session_.write(out);
-  out.clear();
+  writeHostOutput();
   session_.setAltScreen(true);
   session_.write(OWN_MOUSE_ON);
   renderer_.invalidate();
@@ -139,12 +145,7 @@ void MachineConsole::leaveHost() {
 
 void MachineConsole::drawOverHost() {
   if (!passing_) enterHost();
-  std::string& out = layer_->output();
-  if (!out.empty()) {
-    session_.write(out);
-    out.clear();
-    renderer_.forgetTerminalState();
-  }
+  writeHostOutput();
   if (layer_->takeModesRequest()) session_.reassertModes();
   watch_.refresh(machine_.memory(), screen_);
   const std::span<const uint8_t> mirror = layer_->mirror();

@@ -72,6 +72,8 @@ class MachineConsole : public pc::HostEvents {
   void enterHost();
   void leaveHost();
   void drawOverHost();
+  // What the program wrote, to the terminal, whose pen and cursor are its then.
+  void writeHostOutput();
   // Where the terminal's cursor is, asked and waited for (keys typed meanwhile
   // are delivered); none when it does not say.
   std::optional<CursorReport> askCursor();

@@ -60,13 +60,9 @@ class HostLayer {
   std::string& output() { return output_; }
 
   // The machine's text page as the program left it (character and attribute
-  // bytes, `size` cells): what the page shows when nothing covers the program.
-  void setMirror(std::span<const uint8_t> page, Size size) {
-    mirrorSize_ = size;
-    mirror_.assign(page.begin(), page.end());
-  }
+  // bytes): what the page shows when nothing covers the program.
+  void setMirror(std::span<const uint8_t> page) { mirror_.assign(page.begin(), page.end()); }
   std::span<const uint8_t> mirror() const { return mirror_; }
-  Size mirrorSize() const { return mirrorSize_; }
 
   // Whether the back end draws over the program; it saved the terminal's cursor
   // and pen then (DECSC), unless the terminal lost the program's screen whole
@@ -103,7 +99,6 @@ class HostLayer {
   bool active_ = false;
   std::string output_;
   std::vector<uint8_t> mirror_;
-  Size mirrorSize_{};
   bool overlaid_ = false;
   bool cursorSaved_ = false;
   std::vector<uint8_t> covered_;
